@@ -1,0 +1,77 @@
+#include "db/folder_listing.hpp"
+
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace quillory::db {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+bool is_self_or_parent(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+void read_status(int folder_fd, const dirent& raw, FolderListingEntry& entry) {
+    struct statx status {};
+    const unsigned mask = STATX_TYPE | STATX_MTIME | STATX_BTIME;
+    if (statx(folder_fd, raw.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &status) != 0 ||
+        (status.stx_mask & STATX_TYPE) == 0) {
+        // Without a status the listing's own type still tells a link apart.
+        entry.is_link = raw.d_type == DT_LNK;
+        return;
+    }
+    entry.readable = true;
+    entry.is_link = S_ISLNK(status.stx_mode);
+    entry.is_folder = S_ISDIR(status.stx_mode);
+    if ((status.stx_mask & STATX_MTIME) != 0) {
+        entry.modified = epoch_milliseconds(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec);
+    }
+    if ((status.stx_mask & STATX_BTIME) != 0) {
+        entry.created = epoch_milliseconds(status.stx_btime.tv_sec, status.stx_btime.tv_nsec);
+    }
+}
+
+}  // namespace
+
+std::optional<std::int64_t> epoch_milliseconds(std::int64_t seconds, std::uint32_t nanoseconds) {
+    if (seconds < 0) {
+        return std::nullopt;
+    }
+    return seconds * 1000 + static_cast<std::int64_t>(nanoseconds / 1'000'000);
+}
+
+std::expected<std::vector<FolderListingEntry>, std::string> read_folder_listing(const std::string& path) {
+    DirHandle dir(opendir(path.c_str()));
+    if (!dir) {
+        return std::unexpected(std::generic_category().message(errno));
+    }
+    const int folder_fd = dirfd(dir.get());
+    std::vector<FolderListingEntry> entries;
+    while (true) {
+        errno = 0;
+        const dirent* raw = readdir(dir.get());
+        if (raw == nullptr) {
+            break;  // the end, or an entry that cannot be read: what was read so far stands
+        }
+        if (is_self_or_parent(raw->d_name)) {
+            continue;
+        }
+        FolderListingEntry entry;
+        entry.name = raw->d_name;
+        read_status(folder_fd, *raw, entry);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+}  // namespace quillory::db

@@ -1,0 +1,31 @@
+// One level of a folder listing, each entry judged from the listing itself: links are reported as
+// links and never followed.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillory::db {
+
+struct FolderListingEntry {
+    std::string name;         // the raw bytes of the name
+    bool readable = false;    // the entry's own status could be read
+    bool is_link = false;     // a symbolic link (never entered)
+    bool is_folder = false;   // a folder (not a link to one)
+    std::optional<std::int64_t> created;   // birth time in ms, absent when not reported or before 1970
+    std::optional<std::int64_t> modified;  // last-write time in ms, absent before 1970
+};
+
+// The entries of the folder at `path` in the order the file system returns them, without "." and
+// "..". Fails with the system's description of the error when the folder cannot be opened.
+// A read error part-way ends the listing with the entries read so far.
+std::expected<std::vector<FolderListingEntry>, std::string> read_folder_listing(const std::string& path);
+
+// Milliseconds since the Unix epoch (whole seconds × 1000 + nanoseconds ÷ 1,000,000), or none for a
+// time before the epoch.
+std::optional<std::int64_t> epoch_milliseconds(std::int64_t seconds, std::uint32_t nanoseconds);
+
+}  // namespace quillory::db

@@ -1,0 +1,21 @@
+// The recursive scan of a folder behind the generated tree view.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillory::db {
+
+struct FolderTreeEntry {
+    std::string path;                       // full path as text (the root: the path that was scanned)
+    std::vector<FolderTreeEntry> children;  // entries in listing order; empty for files and unreadable folders
+    std::optional<std::string> label;       // "<name> (unreadable)" when the entry cannot be read
+    std::optional<std::string> parent;      // path of the folder whose listing produced the entry
+};
+
+// Scans `path` and everything below it. Never fails: what cannot be read is labelled. Symbolic links
+// inside the folder are neither shown nor entered, nor are names beginning with ".".
+FolderTreeEntry scan_folder_tree(const std::string& path);
+
+}  // namespace quillory::db

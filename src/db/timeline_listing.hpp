@@ -1,0 +1,24 @@
+// The recursive listing with times behind the generated timeline view.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillory::db {
+
+struct TimelineEntry {
+    std::optional<std::int64_t> created;   // birth time in ms; absent when not reported or before 1970
+    std::optional<std::int64_t> modified;  // last-write time in ms; absent before 1970
+    std::string path;                      // full path as text
+};
+
+// Appends every file and folder below `path`, a folder's contents right after the folder. Names
+// beginning with "." and symbolic links are left out and not entered; a sub-folder that cannot be
+// listed keeps its own entry. Fails with "Folder path does not exist" or "Failed to read folder: ..."
+// when the root itself cannot be read.
+std::expected<void, std::string> list_folder_entries(const std::string& path, std::vector<TimelineEntry>& out);
+
+}  // namespace quillory::db
