@@ -1,0 +1,10 @@
+export { joinClasses } from "./joinClasses";
+export { Spinner } from "./Spinner";
+export { Button } from "./Button";
+export { Input, Textarea } from "./TextField";
+export { Dialog, DialogClose, DialogContent, DialogHeader, DialogTrigger } from "./Dialog";
+export { ConfirmDialog } from "./ConfirmDialog";
+export * from "./DropdownMenu";
+export { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger } from "./Tooltip";
+export { Checkbox } from "./Checkbox";
+export { ToggleRow } from "./ToggleRow";
