@@ -16,7 +16,7 @@ describe("card names", () => {
   it("falls back to the file name, FILE and the page icon", () => {
     expect(cardName({ displayName: "", fileName: "a.txt" })).toBe("a.txt");
     expect(typeLabel("")).toBe("FILE");
-    expect(typeIcon("")).toBe("\u{1F4C4}");
+    expect(typeIcon(null)).toBe("\u{1F4C4}");
     expect(typeIcon("jpg")).toBe("\u{1F4C4}");
     expect(typeIcon("JPG")).toBe("\u{1F5BC}\u{FE0F}");
     expect(typeIcon("FOLDER")).toBe("\u{1F4C1}");

@@ -12,8 +12,8 @@ export function characters(text: string): string[] {
   return Array.from(text);
 }
 
-export function cardName(node: { displayName: string; fileName: string }): string {
-  return node.displayName !== "" ? node.displayName : node.fileName;
+export function cardName(node: { displayName: string | null; fileName: string }): string {
+  return node.displayName ? node.displayName : node.fileName;
 }
 
 /** Names over 20 characters keep their first 17 and end with "...". */
@@ -22,11 +22,11 @@ export function cutName(name: string): string {
   return chars.length > NAME_LIMIT ? chars.slice(0, NAME_KEEP).join("") + "..." : name;
 }
 
-export function typeLabel(fileType: string): string {
-  return fileType !== "" ? fileType : "FILE";
+export function typeLabel(fileType: string | null): string {
+  return fileType ? fileType : "FILE";
 }
 
-export function typeIcon(fileType: string): string {
+export function typeIcon(fileType: string | null): string {
   switch (fileType) {
     case "FOLDER":
       return "\u{1F4C1}";

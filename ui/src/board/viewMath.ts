@@ -8,17 +8,15 @@ import {
   WHEEL_ZOOM_FACTOR,
 } from "./constants";
 
+import type { Viewport } from "../types";
+
 export interface Point {
   x: number;
   y: number;
 }
 
 /** The drawn view: pan is where board point (0, 0) sits on the screen. */
-export interface BoardView {
-  zoom: number;
-  pan: Point;
-  gridVisible: boolean;
-}
+export type BoardView = Viewport;
 
 export interface PositionedCard {
   posX: number;

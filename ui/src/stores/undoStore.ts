@@ -1,0 +1,99 @@
+import { create } from "zustand";
+import { useNodeStore } from "./nodeStore";
+import type { UndoCommand, UndoStep } from "./undoCommands";
+import { nodeIds, relationshipIds } from "./undoIds";
+
+export const UNDO_LIMIT = 50;
+
+export interface UndoState {
+  past: UndoCommand[];
+  future: UndoCommand[];
+  canUndo: boolean;
+  canRedo: boolean;
+  lastAction: string | null;
+  push(command: UndoCommand): void;
+  undo(): Promise<void>;
+  redo(): Promise<void>;
+  clear(): void;
+}
+
+/** An entry whose cards are no longer on the board can never succeed again. */
+function cannotSucceedAgain(command: UndoCommand, step: UndoStep): boolean {
+  const onBoard = new Set(useNodeStore.getState().nodes.map((node) => node.id));
+  return command.cardsNeeded(step).some((id) => !onBoard.has(id));
+}
+
+// Undo and redo run one at a time, in the order asked, so no entry is applied twice.
+let steps: Promise<void> = Promise.resolve();
+const queued = (step: () => Promise<void>) => (steps = steps.then(step, step));
+
+export const useUndoStore = create<UndoState>()((set, get) => ({
+  past: [],
+  future: [],
+  canUndo: false,
+  canRedo: false,
+  lastAction: null,
+
+  push(command) {
+    const past = [...get().past, command].slice(-UNDO_LIMIT);
+    set({ past, future: [], canUndo: true, canRedo: false, lastAction: command.description });
+  },
+
+  undo() {
+    return queued(async () => {
+      const command = get().past.at(-1);
+      if (!command) return;
+      try {
+        await command.undo();
+      } catch (failure) {
+        console.error("Undo failed:", failure);
+        if (cannotSucceedAgain(command, "undo")) {
+          const past = get().past.filter((entry) => entry !== command);
+          set({ past, canUndo: past.length > 0 });
+        }
+        return;
+      }
+      const past = get().past.filter((entry) => entry !== command);
+      const future = [command, ...get().future].slice(0, UNDO_LIMIT);
+      set({
+        past,
+        future,
+        canUndo: past.length > 0,
+        canRedo: true,
+        lastAction: `Undone: ${command.description}`,
+      });
+    });
+  },
+
+  redo() {
+    return queued(async () => {
+      const command = get().future[0];
+      if (!command) return;
+      try {
+        await command.redo();
+      } catch (failure) {
+        console.error("Redo failed:", failure);
+        if (cannotSucceedAgain(command, "redo")) {
+          const future = get().future.filter((entry) => entry !== command);
+          set({ future, canRedo: future.length > 0 });
+        }
+        return;
+      }
+      const future = get().future.filter((entry) => entry !== command);
+      const past = [...get().past, command].slice(-UNDO_LIMIT);
+      set({
+        past,
+        future,
+        canUndo: true,
+        canRedo: future.length > 0,
+        lastAction: `Redone: ${command.description}`,
+      });
+    });
+  },
+
+  clear() {
+    nodeIds.clear();
+    relationshipIds.clear();
+    set({ past: [], future: [], canUndo: false, canRedo: false, lastAction: null });
+  },
+}));
