@@ -1,10 +1,11 @@
 #include "db/statement.hpp"
 
 #include <sqlite3.h>
-#include <unicode/utf8.h>
 
 #include <limits>
 #include <utility>
+
+#include "db/utf8.hpp"
 
 namespace quillory::db {
 namespace {
@@ -17,18 +18,6 @@ const char* storage_class_name(int type) {
         case SQLITE_BLOB: return "BLOB";
         default: return "NULL";
     }
-}
-
-bool is_well_formed_utf8(const char* bytes, int length) {
-    std::int32_t offset = 0;
-    while (offset < length) {
-        UChar32 code_point = 0;
-        U8_NEXT(bytes, offset, length, code_point);
-        if (code_point < 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -167,7 +156,7 @@ std::expected<std::string, std::string> Statement::read_text(int column) const {
     }
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     const int length = sqlite3_column_bytes(statement_, column);
-    if (!is_well_formed_utf8(bytes, length)) {
+    if (!is_well_formed_utf8(std::string_view(bytes, static_cast<std::size_t>(length)))) {
         return std::unexpected(read_error(column, "text (it is not well-formed UTF-8)"));
     }
     return std::string(bytes, static_cast<std::size_t>(length));

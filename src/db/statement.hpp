@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "db/connection.hpp"
@@ -43,6 +44,16 @@ public:
     std::expected<void, std::string> bind_optional_int64(int index, std::optional<std::int64_t> value);
     std::expected<void, std::string> bind_optional_double(int index, std::optional<double> value);
 
+    // Binds the values to ?1, ?2, ... in order: integers as INTEGER, bool as 1 or 0, floats as REAL,
+    // strings as TEXT, an empty optional as NULL. Stops at the first failure.
+    template <class... Values>
+    std::expected<void, std::string> bind_values(const Values&... values) {
+        std::expected<void, std::string> bound;
+        int index = 0;
+        ((bound = bound ? bind_value(++index, values) : bound), ...);
+        return bound;
+    }
+
     // Advances to the next row: true when a row is there, false when the statement is done.
     std::expected<bool, std::string> step();
     // Steps until the statement is done (for writes).
@@ -60,6 +71,26 @@ public:
     std::expected<std::optional<std::vector<std::uint8_t>>, std::string> read_optional_bytes(int column) const;
 
 private:
+    template <class T>
+    struct IsOptional : std::false_type {};
+    template <class T>
+    struct IsOptional<std::optional<T>> : std::true_type {};
+
+    template <class T>
+    std::expected<void, std::string> bind_value(int index, const T& value) {
+        if constexpr (IsOptional<T>::value) {
+            return value ? bind_value(index, *value) : bind_null(index);
+        } else if constexpr (std::is_same_v<T, bool>) {
+            return bind_int64(index, value ? 1 : 0);
+        } else if constexpr (std::is_integral_v<T>) {
+            return bind_int64(index, static_cast<std::int64_t>(value));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return bind_double(index, static_cast<double>(value));
+        } else {
+            return bind_text(index, std::string_view(value));
+        }
+    }
+
     Statement(sqlite3* db, sqlite3_stmt* statement) : db_(db), statement_(statement) {}
     std::string read_error(int column, std::string_view wanted) const;
     std::expected<void, std::string> check_bind(int rc) const;
@@ -67,5 +98,17 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
 };
+
+// Moves a read value into `out`, or its read error into `error`; false on error. Lets a row mapper
+// read its columns in one chain that stops at the first failure.
+template <class T, class Out>
+bool read_into(std::expected<T, std::string>&& read, Out& out, std::string& error) {
+    if (!read) {
+        error = std::move(read.error());
+        return false;
+    }
+    out = std::move(*read);
+    return true;
+}
 
 }  // namespace quillory::db

@@ -1,0 +1,101 @@
+// The three shapes of a store statement: fetch one row, collect a list of rows, run one write.
+// Parameters are bound in order to ?1, ?2, ... (see Statement::bind_values); errors carry the step
+// label: "Failed to <label>: <text>".
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "db/connection.hpp"
+#include "db/failure.hpp"
+#include "db/statement.hpp"
+
+namespace quillory::db {
+
+// The record type that a row mapper (const Statement& -> std::expected<Record, std::string>) yields.
+template <class Mapper>
+using MappedRecord = typename std::invoke_result_t<Mapper, const Statement&>::value_type;
+
+// No row gives no record; any failure of preparing, binding, stepping or reading uses `label`.
+template <class Mapper, class... Params>
+std::expected<std::optional<MappedRecord<Mapper>>, std::string> fetch_row(const Connection& db, std::string_view sql,
+                                                                          std::string_view label, Mapper map,
+                                                                          const Params&... params) {
+    auto statement = Statement::prepare(db, sql);
+    if (!statement) {
+        return std::unexpected(failed_to(label, statement.error()));
+    }
+    if (auto bound = statement->bind_values(params...); !bound) {
+        return std::unexpected(failed_to(label, bound.error()));
+    }
+    auto row = statement->step();
+    if (!row) {
+        return std::unexpected(failed_to(label, row.error()));
+    }
+    if (!*row) {
+        return std::optional<MappedRecord<Mapper>>();
+    }
+    auto record = map(*statement);
+    if (!record) {
+        return std::unexpected(failed_to(label, record.error()));
+    }
+    return std::optional<MappedRecord<Mapper>>(std::move(*record));
+}
+
+struct ListLabels {
+    std::string_view prepare;  // preparing the statement
+    std::string_view query;    // binding its parameters
+    std::string_view collect;  // stepping and reading the rows
+};
+
+// Every row in the statement's order; the first failing step or row fails the whole list.
+template <class Mapper, class... Params>
+std::expected<std::vector<MappedRecord<Mapper>>, std::string> collect_rows(const Connection& db, std::string_view sql,
+                                                                           const ListLabels& labels, Mapper map,
+                                                                           const Params&... params) {
+    auto statement = Statement::prepare(db, sql);
+    if (!statement) {
+        return std::unexpected(failed_to(labels.prepare, statement.error()));
+    }
+    if (auto bound = statement->bind_values(params...); !bound) {
+        return std::unexpected(failed_to(labels.query, bound.error()));
+    }
+    std::vector<MappedRecord<Mapper>> records;
+    for (;;) {
+        auto row = statement->step();
+        if (!row) {
+            return std::unexpected(failed_to(labels.collect, row.error()));
+        }
+        if (!*row) {
+            return records;
+        }
+        auto record = map(*statement);
+        if (!record) {
+            return std::unexpected(failed_to(labels.collect, record.error()));
+        }
+        records.push_back(std::move(*record));
+    }
+}
+
+// Runs one write; the caller reads db.changes() or db.last_insert_rowid() right after it.
+template <class... Params>
+std::expected<void, std::string> run_write(const Connection& db, std::string_view sql, std::string_view label,
+                                           const Params&... params) {
+    auto statement = Statement::prepare(db, sql);
+    if (!statement) {
+        return std::unexpected(failed_to(label, statement.error()));
+    }
+    if (auto bound = statement->bind_values(params...); !bound) {
+        return std::unexpected(failed_to(label, bound.error()));
+    }
+    if (auto done = statement->run(); !done) {
+        return std::unexpected(failed_to(label, done.error()));
+    }
+    return {};
+}
+
+}  // namespace quillory::db
