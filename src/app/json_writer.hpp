@@ -1,0 +1,62 @@
+// A streaming writer of compact JSON into one growing buffer; no document tree is built.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillory::app {
+
+class JsonWriter {
+public:
+    JsonWriter();
+
+    void begin_object();
+    void end_object();
+    void begin_array();
+    void end_array();
+    // Writes the key of the next member; the value follows with one of the value calls.
+    void key(std::string_view name);
+
+    void null();
+    void boolean(bool value);
+    void integer(std::int64_t value);
+    // Shortest text that reads back as the same double, with ".0" for whole values; null when not finite.
+    void number(double value);
+    void string(std::string_view value);
+    void string(const std::string& value) { string(std::string_view(value)); }
+    void string(const char* value) { string(std::string_view(value)); }
+    void string(const std::optional<std::string>& value);
+    void integer(const std::optional<std::int64_t>& value);
+    // Bytes as an array of their decimal values, or null.
+    void bytes(const std::optional<std::vector<std::uint8_t>>& value);
+    void integers(std::span<const std::int64_t> values);
+    // A JSON string holding the Base64 form (standard alphabet, padded) of `data`, encoded in place.
+    void base64_string(std::span<const std::uint8_t> data);
+
+    // Replaces `length` bytes of the text at `offset`, for a value known only after later output.
+    void overwrite(std::size_t offset, std::size_t length, std::string_view replacement);
+    // Makes room for `extra` more bytes without changing the text.
+    void reserve_more(std::size_t extra);
+    const std::string& text() const { return out_; }
+    std::string take() { return std::move(out_); }
+
+private:
+    void separate();
+
+    std::string out_;
+    bool first_in_container_ = true;
+};
+
+// The form in which number() writes a finite double: shortest round trip, ".0" added to whole values.
+std::string format_double(double value);
+
+// Appends `value` to `out` as the text between JSON quotes: quote and backslash escaped, control
+// characters as \b \t \n \f \r or \u00xx, everything else unchanged.
+void append_escaped(std::string& out, std::string_view value);
+
+}  // namespace quillory::app

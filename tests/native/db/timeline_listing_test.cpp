@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/timeline_listing.hpp"
+#include "generated_test_support.hpp"
+
+namespace quillory::db {
+namespace {
+
+using testing::FileModesEnforced;
+using testing::ScratchFolder;
+using testing::set_modified_ms;
+
+std::optional<std::int64_t> birth_ms(const std::string& path) {
+    struct statx status {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &status) != 0 ||
+        (status.stx_mask & STATX_BTIME) == 0) {
+        return std::nullopt;
+    }
+    return status.stx_btime.tv_sec * 1000 + status.stx_btime.tv_nsec / 1'000'000;
+}
+
+TEST(TimelineListing, ListsFilesAndFoldersWithTheirTimesAFolderBeforeItsContents) {
+    ScratchFolder scratch;
+    scratch.file(".hidden/inside.txt");
+    scratch.file("sub/.secret");
+    set_modified_ms(scratch.file("a.txt"), 3000);
+    set_modified_ms(scratch.file("sub/b.txt"), 1000);
+    set_modified_ms(scratch.file("sub/deeper/c.txt"), 1234567);
+    set_modified_ms(scratch.at("sub/deeper"), 7777);
+    set_modified_ms(scratch.at("sub"), 5000);
+    set_modified_ms(scratch.file("old.txt"), -5000);
+    std::filesystem::create_directory_symlink(scratch.at("sub"), scratch.at("link-to-sub"));
+
+    std::vector<TimelineEntry> entries;
+    ASSERT_TRUE(list_folder_entries(scratch.path(), entries).has_value());
+
+    std::map<std::string, std::optional<std::int64_t>> modified;
+    for (const TimelineEntry& entry : entries) {
+        modified[entry.path] = entry.modified;
+        EXPECT_EQ(entry.created, birth_ms(entry.path)) << entry.path;
+    }
+    EXPECT_EQ(entries.size(), modified.size()) << "each entry once";
+    EXPECT_EQ(modified, (std::map<std::string, std::optional<std::int64_t>>{
+                            {scratch.at("a.txt"), 3000},
+                            {scratch.at("sub"), 5000},
+                            {scratch.at("sub/b.txt"), 1000},
+                            {scratch.at("sub/deeper"), 7777},
+                            {scratch.at("sub/deeper/c.txt"), 1234567},
+                            {scratch.at("old.txt"), std::nullopt},
+                        }));
+    auto position = [&](const std::string& path) {
+        return std::find_if(entries.begin(), entries.end(), [&](const TimelineEntry& e) { return e.path == path; }) -
+               entries.begin();
+    };
+    EXPECT_LT(position(scratch.at("sub")), position(scratch.at("sub/b.txt")));
+    EXPECT_LT(position(scratch.at("sub/deeper")), position(scratch.at("sub/deeper/c.txt")));
+}
+
+TEST(TimelineListing, ASubFolderThatCannotBeListedKeepsItsOwnEntry) {
+    ScratchFolder scratch;
+    scratch.file("locked/secret.txt");
+    chmod(scratch.at("locked").c_str(), 0);
+    FileModesEnforced enforced;
+
+    std::vector<TimelineEntry> entries;
+    ASSERT_TRUE(list_folder_entries(scratch.path(), entries).has_value());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].path, scratch.at("locked"));
+}
+
+TEST(TimelineListing, RootErrors) {
+    ScratchFolder scratch;
+    scratch.folder("locked");
+    chmod(scratch.at("locked").c_str(), 0);
+    FileModesEnforced enforced;
+
+    struct Case { std::string path; std::string message; };
+    for (const Case& c : std::vector<Case>{{scratch.at("vanished"), "Folder path does not exist"},
+                                           {scratch.file("plain.txt"), "Failed to read folder: Not a directory"},
+                                           {scratch.at("locked"), "Failed to read folder: Permission denied"}}) {
+        std::vector<TimelineEntry> entries;
+        auto listed = list_folder_entries(c.path, entries);
+        ASSERT_FALSE(listed.has_value()) << c.path;
+        EXPECT_EQ(listed.error(), c.message);
+        EXPECT_TRUE(entries.empty());
+    }
+}
+
+}  // namespace
+}  // namespace quillory::db

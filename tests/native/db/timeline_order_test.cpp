@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/timeline_order.hpp"
+
+namespace quillory::db {
+namespace {
+
+constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::max();
+using Time = std::optional<std::int64_t>;
+
+TEST(TimelineOrder, TimeKeyFallsBackToTheOtherTimeThenToTheEnd) {
+    struct Case { Time created; Time modified; std::int64_t by_created; std::int64_t by_modified; };
+    for (const Case& c : std::vector<Case>{{5, 9, 5, 9}, {std::nullopt, 9, 9, 9}, {5, std::nullopt, 5, 5},
+                                           {std::nullopt, std::nullopt, kNoTime, kNoTime}, {0, 0, 0, 0}}) {
+        const TimelineEntry entry{c.created, c.modified, "/p"};
+        EXPECT_EQ(timeline_time_key(entry, TimelineSortBy::Created), c.by_created);
+        EXPECT_EQ(timeline_time_key(entry, TimelineSortBy::Modified), c.by_modified);
+    }
+}
+
+TEST(TimelineOrder, SortByIsCreatedOnlyForTheWordCreatedInAnyCase) {
+    for (const char* created : {"created", "CREATED", "Created"}) {
+        EXPECT_EQ(parse_timeline_sort_by(created), TimelineSortBy::Created) << created;
+    }
+    for (const char* other : {"modified", "", " created", "created ", "creation"}) {
+        EXPECT_EQ(parse_timeline_sort_by(other), TimelineSortBy::Modified) << other;
+    }
+}
+
+std::vector<std::string> sorted_paths(std::vector<TimelineEntry> entries, TimelineSortBy sort_by) {
+    sort_timeline_entries(entries, sort_by);
+    std::vector<std::string> paths;
+    for (const TimelineEntry& entry : entries) paths.push_back(entry.path);
+    return paths;
+}
+
+TEST(TimelineOrder, SortsByKeyThenPathBytesWithTimelessEntriesLast) {
+    const std::vector<TimelineEntry> entries = {
+        {std::nullopt, std::nullopt, "/r/z-timeless"},
+        {100, 3000, "/r/a"},
+        {300, 1000, "/r/b"},
+        {200, 2000, "/r/sub"},
+        {50, 2000, "/r/sub/c"},   // same modified time as /r/sub: the shorter prefix comes first
+        {std::nullopt, std::nullopt, "/r/a-timeless"},
+        {400, 2000, "/r/B"},      // "B" (0x42) sorts before "s" by bytes
+        {250, 2000, "/r/\xC3\xA9"},  // "é" sorts after every ASCII name by bytes
+    };
+    EXPECT_EQ(sorted_paths(entries, TimelineSortBy::Modified),
+              (std::vector<std::string>{"/r/b", "/r/B", "/r/sub", "/r/sub/c", "/r/\xC3\xA9", "/r/a",
+                                        "/r/a-timeless", "/r/z-timeless"}));
+    EXPECT_EQ(sorted_paths(entries, TimelineSortBy::Created),
+              (std::vector<std::string>{"/r/sub/c", "/r/a", "/r/sub", "/r/\xC3\xA9", "/r/b", "/r/B",
+                                        "/r/a-timeless", "/r/z-timeless"}));
+}
+
+TEST(TimelineOrder, EqualKeyAndPathKeepTheirListingOrder) {
+    std::vector<TimelineEntry> entries = {{2, 7, "/r/same"}, {1, 7, "/r/same"}, {3, 7, "/r/same"}};
+    sort_timeline_entries(entries, TimelineSortBy::Modified);
+    EXPECT_EQ(entries[0].created, 2);
+    EXPECT_EQ(entries[1].created, 1);
+    EXPECT_EQ(entries[2].created, 3);
+}
+
+TEST(TimelinePlacement, PlacesEntriesEvery240UnitsFromTheRootCorner) {
+    const std::vector<TimelineEntry> sorted = {{1, 1, "/r/b"}, {2, 2, "/r/a"}, {3, 3, "/r/c"}};
+    struct Case { std::string direction; double dx; double dy; };
+    for (const Case& c : std::vector<Case>{{"right", 1, 0}, {"down", 0, 1}, {"left", -1, 0}, {"Up", 0, -1}}) {
+        SCOPED_TRACE(c.direction);
+        auto direction = parse_timeline_direction(c.direction);
+        ASSERT_TRUE(direction.has_value());
+        const std::vector<NewNodePayload> payloads =
+            place_timeline_entries(sorted, 10.0, -20.0, *direction, "timeline://1::/r");
+        ASSERT_EQ(payloads.size(), 3u);
+        for (std::size_t i = 0; i < payloads.size(); ++i) {
+            const double k = static_cast<double>(i + 1);
+            EXPECT_EQ(payloads[i].path, sorted[i].path);
+            EXPECT_DOUBLE_EQ(payloads[i].posX, 10.0 + k * 240.0 * c.dx);
+            EXPECT_DOUBLE_EQ(payloads[i].posY, -20.0 + k * 240.0 * c.dy);
+            EXPECT_EQ(payloads[i].generatedTag, "timeline://1::/r");
+            EXPECT_FALSE(payloads[i].displayName.has_value());
+            EXPECT_FALSE(payloads[i].notes.has_value());
+            EXPECT_FALSE(payloads[i].tags.has_value());
+        }
+    }
+}
+
+TEST(TimelinePlacement, DirectionsOutsideTheFourAreRefused) {
+    for (const std::string bad : {" up", "up\n", "", "north"}) {
+        auto direction = parse_timeline_direction(bad);
+        ASSERT_FALSE(direction.has_value()) << bad;
+        EXPECT_EQ(direction.error(), "Invalid direction for timeline view");
+    }
+}
+
+}  // namespace
+}  // namespace quillory::db

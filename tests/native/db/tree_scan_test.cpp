@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/folder_tree_scan.hpp"
+#include "generated_test_support.hpp"
+
+namespace quillory::db {
+namespace {
+
+using testing::FileModesEnforced;
+using testing::ScratchFolder;
+
+// The names of a folder in the order the file system lists them.
+std::vector<std::string> listing_order(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+}
+
+std::vector<std::string> child_paths(const FolderTreeEntry& entry) {
+    std::vector<std::string> paths;
+    for (const FolderTreeEntry& child : entry.children) paths.push_back(child.path);
+    return paths;
+}
+
+TEST(TreeScan, ListsEntriesRecursivelyInListingOrderWithoutDotNamesOrLinks) {
+    ScratchFolder scratch;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) scratch.file(name);
+    scratch.file("sub/x");
+    scratch.file("sub/y");
+    scratch.file(".hidden/inside");
+    scratch.file(".dotfile");
+    std::filesystem::create_directory_symlink(scratch.at("sub"), scratch.at("linked-sub"));
+    std::filesystem::create_symlink(scratch.at("a.txt"), scratch.at("linked-file"));
+    std::filesystem::create_symlink(scratch.at("gone"), scratch.at("dangling"));
+
+    const FolderTreeEntry root = scan_folder_tree(scratch.path());
+    EXPECT_EQ(root.path, scratch.path());
+    EXPECT_FALSE(root.label.has_value());
+    EXPECT_FALSE(root.parent.has_value());
+
+    std::vector<std::string> expected;
+    for (const std::string& name : listing_order(scratch.path())) {
+        if (name.front() == '.' || name.starts_with("linked") || name == "dangling") continue;
+        expected.push_back(scratch.at(name));
+    }
+    EXPECT_EQ(child_paths(root), expected);
+
+    const auto sub = std::find_if(root.children.begin(), root.children.end(),
+                                  [&](const FolderTreeEntry& e) { return e.path == scratch.at("sub"); });
+    ASSERT_NE(sub, root.children.end());
+    std::vector<std::string> sub_expected;
+    for (const std::string& name : listing_order(scratch.at("sub"))) sub_expected.push_back(scratch.at("sub/" + name));
+    EXPECT_EQ(child_paths(*sub), sub_expected);
+    for (const FolderTreeEntry& child : sub->children) {
+        EXPECT_EQ(child.parent, scratch.at("sub"));
+        EXPECT_TRUE(child.children.empty());
+        EXPECT_FALSE(child.label.has_value());
+    }
+    EXPECT_EQ(sub->parent, scratch.path());
+}
+
+TEST(TreeScan, AFolderThatCannotBeListedIsLabelledAndHasNoChildren) {
+    ScratchFolder scratch;
+    scratch.file("locked/secret.txt");
+    scratch.file("open.txt");
+    chmod(scratch.at("locked").c_str(), 0);
+    FileModesEnforced enforced;
+
+    const FolderTreeEntry root = scan_folder_tree(scratch.path());
+    ASSERT_EQ(root.children.size(), 2u);
+    for (const FolderTreeEntry& child : root.children) {
+        if (child.path == scratch.at("locked")) {
+            EXPECT_EQ(child.label, "locked (unreadable)");
+            EXPECT_TRUE(child.children.empty());
+        } else {
+            EXPECT_FALSE(child.label.has_value());
+        }
+    }
+}
+
+TEST(TreeScan, RootThatIsMissingOrAFile) {
+    ScratchFolder scratch;
+    const FolderTreeEntry missing = scan_folder_tree(scratch.at("Vanished"));
+    EXPECT_EQ(missing.label, "Vanished (unreadable)");
+    EXPECT_TRUE(missing.children.empty());
+
+    const FolderTreeEntry file = scan_folder_tree(scratch.file("plain.txt"));
+    EXPECT_FALSE(file.label.has_value());
+    EXPECT_TRUE(file.children.empty());
+}
+
+TEST(TreeScan, PathsJoinWithOneSlashAndIllFormedNamesBecomeReplacementCharacters) {
+    ScratchFolder scratch;
+    scratch.file("bad\xFFname.txt");
+    scratch.file("caf\xC3\xA9.txt");
+
+    const FolderTreeEntry root = scan_folder_tree(scratch.path() + "/");
+    std::vector<std::string> paths = child_paths(root);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{scratch.path() + "/bad\xEF\xBF\xBDname.txt",
+                                               scratch.path() + "/caf\xC3\xA9.txt"}));
+    EXPECT_EQ(root.children[0].parent, scratch.path() + "/");
+}
+
+}  // namespace
+}  // namespace quillory::db
