@@ -35,6 +35,13 @@ public:
     // Bytes as an array of their decimal values, or null.
     void bytes(const std::optional<std::vector<std::uint8_t>>& value);
     void integers(std::span<const std::int64_t> values);
+    // A member: its key, then its value.
+    template <typename Value>
+    void field(std::string_view name, const Value& value) {
+        key(name);
+        write_value(value);
+    }
+
     // A JSON string holding the Base64 form (standard alphabet, padded) of `data`, encoded in place.
     void base64_string(std::span<const std::uint8_t> data);
 
@@ -47,6 +54,15 @@ public:
 
 private:
     void separate();
+    void write_value(bool value) { boolean(value); }
+    void write_value(std::int64_t value) { integer(value); }
+    void write_value(double value) { number(value); }
+    void write_value(const std::string& value) { string(value); }
+    void write_value(std::string_view value) { string(value); }
+    void write_value(const std::optional<std::string>& value) { string(value); }
+    void write_value(const std::optional<std::int64_t>& value) { integer(value); }
+    void write_value(const std::optional<std::vector<std::uint8_t>>& value) { bytes(value); }
+    void write_value(const std::vector<std::int64_t>& values) { integers(values); }
 
     std::string out_;
     bool first_in_container_ = true;

@@ -154,94 +154,56 @@ std::size_t package_size_bound(const db::Project& project, const std::vector<db:
 
 void write_bundle_project(JsonWriter& w, const db::Project& project, const BundleSwitches& switches) {
     w.begin_object();
-    w.key("name");
-    w.string(project.name);
-    w.key("description");
-    w.string(project.description);
-    w.key("notes");
-    w.string(switches.includeNotes ? project.notes : std::nullopt);
-    w.key("zoom");
-    w.number(project.zoom);
+    w.field("name", project.name);
+    w.field("description", project.description);
+    w.field("notes", switches.includeNotes ? project.notes : std::nullopt);
+    w.field("zoom", project.zoom);
     w.key("pan");
     write_json(w, project.pan);
-    w.key("gridVisible");
-    w.boolean(project.gridVisible);
-    w.key("createdAt");
-    w.integer(project.createdAt);
-    w.key("updatedAt");
-    w.integer(project.updatedAt);
+    w.field("gridVisible", project.gridVisible);
+    w.field("createdAt", project.createdAt);
+    w.field("updatedAt", project.updatedAt);
     w.end_object();
 }
 
 void write_bundle_node(JsonWriter& w, const db::Node& node, const BundleSwitches& switches) {
     w.begin_object();
-    w.key("id");
-    w.integer(node.id);
-    w.key("displayName");
-    w.string(node.displayName);
-    w.key("fileName");
-    w.string(node.fileName);
-    w.key("filePath");
-    w.string(node.filePath);
-    w.key("fileType");
-    w.string(node.fileType);
-    w.key("fileSize");
-    w.integer(node.fileSize);
-    w.key("modifiedAt");
-    w.integer(node.modifiedAt);
-    w.key("parentFolder");
-    w.string(node.parentFolder);
-    w.key("generatedTag");
-    w.string(node.generatedTag);
-    w.key("posX");
-    w.number(node.posX);
-    w.key("posY");
-    w.number(node.posY);
-    w.key("rotation");
-    w.number(node.rotation);
-    w.key("createdAt");
-    w.integer(node.createdAt);
-    w.key("updatedAt");
-    w.integer(node.updatedAt);
-    w.key("notes");
-    w.string(switches.includeNotes ? node.notes : std::nullopt);
-    w.key("tags");
-    w.string(switches.includeTags ? node.tags : std::nullopt);
-    w.key("missing");
-    w.boolean(node.missing);
+    w.field("id", node.id);
+    w.field("displayName", node.displayName);
+    w.field("fileName", node.fileName);
+    w.field("filePath", node.filePath);
+    w.field("fileType", node.fileType);
+    w.field("fileSize", node.fileSize);
+    w.field("modifiedAt", node.modifiedAt);
+    w.field("parentFolder", node.parentFolder);
+    w.field("generatedTag", node.generatedTag);
+    w.field("posX", node.posX);
+    w.field("posY", node.posY);
+    w.field("rotation", node.rotation);
+    w.field("createdAt", node.createdAt);
+    w.field("updatedAt", node.updatedAt);
+    w.field("notes", switches.includeNotes ? node.notes : std::nullopt);
+    w.field("tags", switches.includeTags ? node.tags : std::nullopt);
+    w.field("missing", node.missing);
     w.end_object();
 }
 
 void write_bundle_relationship(JsonWriter& w, const db::Relationship& relationship, const BundleSwitches& switches) {
     w.begin_object();
-    w.key("id");
-    w.integer(relationship.id);
-    w.key("sourceId");
-    w.integer(relationship.sourceId);
-    w.key("targetId");
-    w.integer(relationship.targetId);
-    w.key("type");
-    w.string(switches.includeLabels ? std::string_view(relationship.type) : std::string_view());
-    w.key("bidirectional");
-    w.boolean(relationship.bidirectional);
-    w.key("controlX");
-    w.number(relationship.controlX);
-    w.key("controlY");
-    w.number(relationship.controlY);
-    w.key("startDx");
-    w.number(relationship.startDx);
-    w.key("startDy");
-    w.number(relationship.startDy);
-    w.key("endDx");
-    w.number(relationship.endDx);
-    w.key("endDy");
-    w.number(relationship.endDy);
-    w.key("generatedTag");
-    w.string(relationship.generatedTag);
-    w.key("createdAt");
-    w.integer(relationship.createdAt);
-    w.key("updatedAt");
-    w.integer(relationship.updatedAt);
+    w.field("id", relationship.id);
+    w.field("sourceId", relationship.sourceId);
+    w.field("targetId", relationship.targetId);
+    w.field("type", switches.includeLabels ? std::string_view(relationship.type) : std::string_view());
+    w.field("bidirectional", relationship.bidirectional);
+    w.field("controlX", relationship.controlX);
+    w.field("controlY", relationship.controlY);
+    w.field("startDx", relationship.startDx);
+    w.field("startDy", relationship.startDy);
+    w.field("endDx", relationship.endDx);
+    w.field("endDy", relationship.endDy);
+    w.field("generatedTag", relationship.generatedTag);
+    w.field("createdAt", relationship.createdAt);
+    w.field("updatedAt", relationship.updatedAt);
     w.end_object();
 }
 
@@ -249,31 +211,22 @@ void write_bundle_relationship(JsonWriter& w, const db::Relationship& relationsh
 void write_bundle_file(JsonWriter& w, const db::Node& node, const std::optional<PathFacts>& facts,
                        WholeFileReader& reader) {
     w.begin_object();
-    w.key("nodeId");
-    w.integer(node.id);
-    w.key("path");
-    w.string(node.filePath);
-    w.key("fileName");
-    w.string(node.fileName);
-    w.key("isDir");
-    w.boolean(facts && facts->is_dir);
+    w.field("nodeId", node.id);
+    w.field("path", node.filePath);
+    w.field("fileName", node.fileName);
+    w.field("isDir", facts && facts->is_dir);
     if (!facts) {
         // Gone or out of reach: what the store knew of it.
-        w.key("size");
-        w.integer(node.fileSize);
-        w.key("modifiedAt");
-        w.integer(node.modifiedAt);
+        w.field("size", node.fileSize);
+        w.field("modifiedAt", node.modifiedAt);
         w.key("contentBase64");
         w.null();
-        w.key("missing");
-        w.boolean(true);
+        w.field("missing", true);
         w.end_object();
         return;
     }
-    w.key("size");
-    w.integer(facts->size);
-    w.key("modifiedAt");
-    w.integer(facts->modified_at);
+    w.field("size", facts->size);
+    w.field("modifiedAt", facts->modified_at);
     w.key("contentBase64");
     bool unreadable = false;
     if (facts->is_dir) {
@@ -284,8 +237,7 @@ void write_bundle_file(JsonWriter& w, const db::Node& node, const std::optional<
         w.null();
         unreadable = true;
     }
-    w.key("missing");
-    w.boolean(unreadable || node.missing);
+    w.field("missing", unreadable || node.missing);
     w.end_object();
 }
 
@@ -325,8 +277,7 @@ std::expected<JsonText, std::string> export_project_bundle(std::int64_t project_
     JsonWriter w;
     w.reserve_more(package_size_bound(project, *nodes, *relationships, facts));
     w.begin_object();
-    w.key("version");
-    w.integer(std::int64_t{1});
+    w.field("version", std::int64_t{1});
     w.key("exportedAt");
     // The time is known only once every file has been read; a value of the same width goes here now.
     const std::size_t exported_at_offset = w.text().size();
