@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "db/clock.hpp"
+
 namespace quillory::db {
 
 namespace {
@@ -19,6 +21,14 @@ using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 bool is_self_or_parent(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// A time before 1970 counts as none.
+std::optional<std::int64_t> listing_time(const statx_timestamp& time) {
+    if (time.tv_sec < 0) {
+        return std::nullopt;
+    }
+    return epoch_ms(time.tv_sec, time.tv_nsec);
 }
 
 void read_status(int folder_fd, const dirent& raw, FolderListingEntry& entry) {
@@ -34,21 +44,14 @@ void read_status(int folder_fd, const dirent& raw, FolderListingEntry& entry) {
     entry.is_link = S_ISLNK(status.stx_mode);
     entry.is_folder = S_ISDIR(status.stx_mode);
     if ((status.stx_mask & STATX_MTIME) != 0) {
-        entry.modified = epoch_milliseconds(status.stx_mtime.tv_sec, status.stx_mtime.tv_nsec);
+        entry.modified = listing_time(status.stx_mtime);
     }
     if ((status.stx_mask & STATX_BTIME) != 0) {
-        entry.created = epoch_milliseconds(status.stx_btime.tv_sec, status.stx_btime.tv_nsec);
+        entry.created = listing_time(status.stx_btime);
     }
 }
 
 }  // namespace
-
-std::optional<std::int64_t> epoch_milliseconds(std::int64_t seconds, std::uint32_t nanoseconds) {
-    if (seconds < 0) {
-        return std::nullopt;
-    }
-    return seconds * 1000 + static_cast<std::int64_t>(nanoseconds / 1'000'000);
-}
 
 std::expected<std::vector<FolderListingEntry>, std::string> read_folder_listing(const std::string& path) {
     DirHandle dir(opendir(path.c_str()));

@@ -24,8 +24,4 @@ struct FolderListingEntry {
 // A read error part-way ends the listing with the entries read so far.
 std::expected<std::vector<FolderListingEntry>, std::string> read_folder_listing(const std::string& path);
 
-// Milliseconds since the Unix epoch (whole seconds × 1000 + nanoseconds ÷ 1,000,000), or none for a
-// time before the epoch.
-std::optional<std::int64_t> epoch_milliseconds(std::int64_t seconds, std::uint32_t nanoseconds);
-
 }  // namespace quillory::db

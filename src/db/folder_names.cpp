@@ -1,5 +1,8 @@
 #include "db/folder_names.hpp"
 
+#include "db/posix_path.hpp"
+#include "db/utf8.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -60,20 +63,12 @@ std::string join_folder_path(std::string_view folder, std::string_view name) {
 }
 
 std::string last_path_component_text(std::string_view path) {
-    while (!path.empty() && path.back() == '/') {
-        path.remove_suffix(1);
-    }
-    const auto slash = path.rfind('/');
-    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    if (last.empty() || last == "." || last == "..") {
-        return {};
-    }
-    NameText converted = name_to_text(last);
-    return converted.valid ? std::move(converted.text) : std::string();
+    std::optional<std::string> name = path_file_name(path);
+    return name && is_well_formed_utf8(*name) ? std::move(*name) : std::string();
 }
 
 bool is_dot_name(std::string_view name_bytes) {
-    return !name_bytes.empty() && name_bytes.front() == '.' && name_to_text(name_bytes).valid;
+    return name_bytes.starts_with('.') && is_well_formed_utf8(name_bytes);
 }
 
 }  // namespace quillory::db

@@ -18,8 +18,8 @@ NameText name_to_text(std::string_view bytes);
 // `folder` + "/" + `name`; no second "/" is added when `folder` already ends in one.
 std::string join_folder_path(std::string_view folder, std::string_view name);
 
-// The last component of a path, trailing "/" ignored; the empty text for "/", "", "." or "..",
-// and for a component that is not well-formed UTF-8.
+// The last component of a path as text; the empty text when there is none or it is not
+// well-formed UTF-8.
 std::string last_path_component_text(std::string_view path);
 
 // A walk leaves out an entry whose name is well-formed UTF-8, not empty and begins with ".".

@@ -1,0 +1,60 @@
+// Generating and clearing the timeline view of a folder card.
+#include <string>
+#include <vector>
+
+#include "db/generated_root.hpp"
+#include "db/generated_view_writer.hpp"
+#include "db/generated_views.hpp"
+#include "db/timeline_listing.hpp"
+#include "db/timeline_order.hpp"
+
+namespace quillory::db {
+
+std::expected<GeneratedView, std::string> generate_timeline_view_rows(const Connection& db,
+                                                                      std::int64_t project_id,
+                                                                      std::int64_t root_node_id,
+                                                                      std::string_view sort_by,
+                                                                      std::string_view direction) {
+    auto root = fetch_folder_view_root(db, project_id, root_node_id, "Timeline view can only be generated from a folder");
+    if (!root) {
+        return std::unexpected(std::move(root.error()));
+    }
+    const std::string tag = timeline_view_tag(project_id, root->filePath);
+    // Everything that can refuse the request runs before the previous view is touched.
+    auto mapped_direction = parse_timeline_direction(direction);
+    if (!mapped_direction) {
+        return std::unexpected(std::move(mapped_direction.error()));
+    }
+    std::vector<TimelineEntry> entries;
+    if (auto listed = list_folder_entries(root->filePath, entries); !listed) {
+        return std::unexpected(std::move(listed.error()));
+    }
+    sort_timeline_entries(entries, parse_timeline_sort_by(sort_by));
+    const std::vector<NewNodePayload> payloads =
+        place_timeline_entries(entries, root->posX, root->posY, *mapped_direction, tag);
+
+    // The folder card to the first card, then each card to the next.
+    const std::int64_t root_id = root->id;
+    const auto linker = [root_id](const std::vector<Node>& new_nodes) {
+        std::vector<GeneratedLink> links;
+        links.reserve(new_nodes.size());
+        std::int64_t previous = root_id;
+        for (const Node& node : new_nodes) {
+            links.emplace_back(previous, node.id);
+            previous = node.id;
+        }
+        return links;
+    };
+    return replace_generated_view(db, project_id, tag, payloads, linker);
+}
+
+std::expected<ClearedView, std::string> clear_timeline_view_rows(const Connection& db, std::int64_t project_id,
+                                                                 std::int64_t root_node_id) {
+    auto root = fetch_view_root(db, project_id, root_node_id);
+    if (!root) {
+        return std::unexpected(std::move(root.error()));
+    }
+    return delete_generated_rows(db, project_id, timeline_view_tag(project_id, root->filePath));
+}
+
+}  // namespace quillory::db

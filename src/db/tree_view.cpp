@@ -1,0 +1,94 @@
+// Generating and clearing the tree view of a folder card.
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "db/folder_tree_scan.hpp"
+#include "db/generated_root.hpp"
+#include "db/generated_view_writer.hpp"
+#include "db/generated_views.hpp"
+#include "db/tree_layout.hpp"
+
+namespace quillory::db {
+
+namespace {
+
+struct TreeRows {
+    std::vector<NewNodePayload> payloads;
+    std::vector<std::pair<std::string, std::string>> pairs;  // (parent path, entry path) in layout order
+};
+
+TreeRows tree_rows(const std::vector<TreePlacement>& placed, const std::string& root_path, const std::string& tag) {
+    TreeRows rows;
+    rows.payloads.reserve(placed.size());
+    rows.pairs.reserve(placed.size());
+    for (const TreePlacement& entry : placed) {
+        if (entry.path != root_path) {
+            NewNodePayload payload;
+            payload.path = entry.path;
+            payload.displayName = entry.label;
+            payload.posX = entry.x - kCardHalfWidth;
+            payload.posY = entry.y - kCardHalfHeight;
+            payload.generatedTag = tag;
+            rows.payloads.push_back(std::move(payload));
+        }
+        if (entry.parent) {
+            rows.pairs.emplace_back(*entry.parent, entry.path);
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::expected<GeneratedView, std::string> generate_tree_view_rows(const Connection& db, std::int64_t project_id,
+                                                                  std::int64_t root_node_id,
+                                                                  std::string_view direction) {
+    auto root = fetch_folder_view_root(db, project_id, root_node_id, "Tree view can only be generated from a folder");
+    if (!root) {
+        return std::unexpected(std::move(root.error()));
+    }
+    const std::string tag = tree_view_tag(project_id, root->filePath);
+    // Everything that can refuse the request runs before the previous view is touched.
+    auto mapped_direction = parse_tree_direction(direction);
+    if (!mapped_direction) {
+        return std::unexpected(std::move(mapped_direction.error()));
+    }
+    const FolderTreeEntry tree = scan_folder_tree(root->filePath);
+    const std::vector<TreePlacement> placed =
+        map_tree_direction(layout_tree(tree), root->posX + kCardHalfWidth, root->posY + kCardHalfHeight,
+                           *mapped_direction);
+    const TreeRows rows = tree_rows(placed, root->filePath, tag);
+
+    const auto linker = [&](const std::vector<Node>& new_nodes) {
+        std::unordered_map<std::string, std::int64_t> ids;
+        ids.reserve(new_nodes.size() + 1);
+        for (const Node& node : new_nodes) {
+            ids[node.filePath] = node.id;
+        }
+        ids[root->filePath] = root->id;
+        std::vector<GeneratedLink> links;
+        links.reserve(rows.pairs.size());
+        for (const auto& [parent_path, entry_path] : rows.pairs) {
+            const auto parent = ids.find(parent_path);
+            const auto entry = ids.find(entry_path);
+            if (parent != ids.end() && entry != ids.end()) {
+                links.emplace_back(parent->second, entry->second);
+            }
+        }
+        return links;
+    };
+    return replace_generated_view(db, project_id, tag, rows.payloads, linker);
+}
+
+std::expected<ClearedView, std::string> clear_tree_view_rows(const Connection& db, std::int64_t project_id,
+                                                             std::int64_t root_node_id) {
+    auto root = fetch_view_root(db, project_id, root_node_id);
+    if (!root) {
+        return std::unexpected(std::move(root.error()));
+    }
+    return delete_generated_rows(db, project_id, tree_view_tag(project_id, root->filePath));
+}
+
+}  // namespace quillory::db
