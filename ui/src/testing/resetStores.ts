@@ -1,0 +1,16 @@
+import { useNodeStore } from "../stores/nodeStore";
+import { useProjectStore } from "../stores/projectStore";
+import { useRelationshipStore } from "../stores/relationshipStore";
+
+/** Puts the data stores back to their first state. */
+export function resetDataStores() {
+  useProjectStore.setState({
+    projects: [],
+    filteredProjects: [],
+    currentProjectId: null,
+    isLoading: false,
+    isSwitching: false,
+  });
+  useNodeStore.setState({ nodes: [] });
+  useRelationshipStore.setState({ relationships: [] });
+}
