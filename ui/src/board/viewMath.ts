@@ -38,6 +38,7 @@ export function boardToScreen(view: BoardView, board: Point): Point {
 /** Zooms by `factor` keeping the board point under `anchor` (a screen point) in place. */
 export function zoomAround(view: BoardView, factor: number, anchor: Point): BoardView {
   const zoom = clampZoom(view.zoom * factor);
+  if (zoom === view.zoom) return view;
   const under = screenToBoard(view, anchor);
   return {
     zoom,

@@ -1,0 +1,601 @@
+import type Konva from "konva";
+import {
+  forwardRef,
+  useCallback,
+  useEffect,
+  useImperativeHandle,
+  useMemo,
+  useRef,
+  useState,
+  type DragEvent as ReactDragEvent,
+} from "react";
+import { Arrow, Layer, Line, Stage, Text } from "react-konva";
+import { Spinner } from "../kit/Spinner";
+import { usePreferencesStore } from "../stores/preferencesStore";
+import type { NewRelationshipArgs, RelationshipPatch } from "../stores/relationshipStore";
+import type { Id, Node, Project, Relationship, Viewport } from "../types";
+import { findAlignmentGuide, type AlignmentGuide } from "./alignmentGuides";
+import { boardKeyAction, isTextEntryTarget } from "./boardKeys";
+import type { AnchorName } from "./CardAnchors";
+import { KEY_ZOOM_FACTOR, VIEW_ANIMATION_MS, DRAG_START_DISTANCE } from "./constants";
+import { cardAtPoint, edgePoint } from "./edgeGeometry";
+import { FileNodesLayer } from "./FileNodesLayer";
+import { LabelPicker, type LabelPickerState } from "./LabelPicker";
+import { RelationshipArrows } from "./RelationshipArrows";
+import { RelationshipHandle } from "./RelationshipHandle";
+import { installBoardTestHook } from "./boardTestHook";
+import { newRelationshipArgs } from "./relationshipRequest";
+import { useElementSize } from "./useElementSize";
+import { useRecentLabels } from "./useRecentLabels";
+import {
+  animatedView,
+  centreOnCard,
+  fitView,
+  sameView,
+  screenToBoard,
+  visibleArea,
+  wheelZoomFactor,
+  windowPointToPagePoint,
+  zoomAround,
+  type Point,
+} from "./viewMath";
+import { GridLayer } from "./GridLayer";
+
+export interface BoardHandle {
+  handleExternalDrop(paths: string[], windowPoint: Point): void;
+  zoomToFit(): void;
+  panToNode(id: Id): void;
+}
+
+export interface BoardProps {
+  project?: Project | null;
+  isSwitching?: boolean;
+  viewport: Viewport;
+  nodes: Node[];
+  relationships: Relationship[];
+  selectedNodeIds: ReadonlySet<Id>;
+  selectedRelationshipId?: Id | null;
+  highlightNodeIds?: ReadonlySet<Id> | null;
+  highlightRelationshipIds?: ReadonlySet<Id>;
+  searchFocusNodeId?: Id | null;
+  criticalScores?: ReadonlyMap<Id, number> | null;
+  criticalColour?: (score: number) => string;
+  alignmentGuides?: boolean;
+  snapToGrid?: boolean;
+  arrowThickness?: number;
+  arrowLabelFontSize?: number;
+  onViewportChange?(viewport: Viewport): void;
+  onToggleGrid?(): void;
+  onDropFiles?(paths: string[], point: Point): void;
+  onSelectNodes?(ids: Id[], additive: boolean): void;
+  onDragNodeStart?(node: Node): void;
+  onDragNodeMove?(node: Node, position: Point): void;
+  onDragNodeEnd?(node: Node, position: Point): void;
+  onOpenNode?(node: Node): void;
+  onNodeContextMenu?(node: Node, event: MouseEvent): void;
+  /** a new arrow passed the duplicate rule; the root creates it and records it for undo */
+  onRelationshipCreate?(args: NewRelationshipArgs): Promise<unknown> | void;
+  onRelationshipUpdate?(id: Id, patch: RelationshipPatch): void;
+  onRelationshipSelect?(id: Id | null): void;
+  onRelationshipContextMenu?(id: Id, event: MouseEvent): void;
+}
+
+interface DrawnArrow {
+  start: Point;
+  end: Point;
+  sourceId: Id;
+}
+
+type StageEvent = Konva.KonvaEventObject<MouseEvent | TouchEvent | DragEvent | WheelEvent>;
+
+const EMPTY_BOARD_TEXT = "Select or create a project to start mapping.";
+
+function pagePathOf(file: File): string {
+  const withPath = file as File & { path?: string };
+  return withPath.path ? withPath.path : file.name;
+}
+
+/** The zoomable board with its cards and arrows, drawn on a canvas scene graph. */
+export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, ref) {
+  const latest = useRef(props);
+  latest.current = props;
+  const containerRef = useRef<HTMLDivElement>(null);
+  const stageRef = useRef<Konva.Stage>(null);
+  const size = useElementSize(containerRef);
+  const sizeRef = useRef(size);
+  sizeRef.current = size;
+  const dark = usePreferencesStore((state) => state.effectiveTheme) === "dark";
+
+  // The drawn view: follows the input, changed directly by gestures and animations.
+  const [view, setViewState] = useState<Viewport>(props.viewport);
+  const viewRef = useRef(view);
+  const setView = useCallback((next: Viewport) => {
+    viewRef.current = next;
+    setViewState(next);
+  }, []);
+  const { zoom, pan, gridVisible } = props.viewport;
+  useEffect(() => {
+    const input = { zoom, pan: { x: pan.x, y: pan.y }, gridVisible };
+    if (!sameView(input, viewRef.current)) setView(input);
+  }, [zoom, pan.x, pan.y, gridVisible, setView]);
+
+  const report = useCallback((next: Viewport) => latest.current.onViewportChange?.(next), []);
+
+  const [spaceHeld, setSpaceHeld] = useState(false);
+  const spaceRef = useRef(false);
+  const panning = useRef<{ press: Point; onEmpty: boolean } | null>(null);
+  const pinchDistance = useRef<number | null>(null);
+  const [pageDragOver, setPageDragOver] = useState(false);
+  const [guide, setGuide] = useState<AlignmentGuide | null>(null);
+  const [drawing, setDrawingState] = useState<DrawnArrow | null>(null);
+  const drawingRef = useRef<DrawnArrow | null>(null);
+  const setDrawing = (next: DrawnArrow | null) => {
+    drawingRef.current = next;
+    setDrawingState(next);
+  };
+  const [dropTargetId, setDropTargetId] = useState<Id | null>(null);
+  const [twoWay] = useState(false);
+  const [picker, setPicker] = useState<LabelPickerState | null>(null);
+  const { labels: recentLabels, addLabel } = useRecentLabels(10);
+
+  const nodesById = useMemo(() => new Map(props.nodes.map((node) => [node.id, node])), [props.nodes]);
+
+  const setCursor = useCallback((cursor: string) => {
+    const container = stageRef.current?.container();
+    if (container) container.style.cursor = cursor;
+  }, []);
+
+  const zoomBy = useCallback(
+    (factor: number) => {
+      const anchor = stageRef.current?.getPointerPosition() ?? { x: 0, y: 0 };
+      const next = zoomAround(viewRef.current, factor, anchor);
+      setView(next);
+      report(next);
+    },
+    [report, setView],
+  );
+
+  const animateTo = useCallback(
+    (target: Viewport) => {
+      const from = { ...viewRef.current, pan: { ...viewRef.current.pan } };
+      const started = performance.now();
+      const frame = (now: number) => {
+        const step = animatedView(from, target, now - started, VIEW_ANIMATION_MS);
+        setView(step.view);
+        if (step.done) report(target);
+        else requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    },
+    [report, setView],
+  );
+
+  const boardPointOfPage = useCallback((page: Point): Point | null => {
+    const container = containerRef.current;
+    if (!container) return null;
+    const box = container.getBoundingClientRect();
+    return screenToBoard(viewRef.current, { x: page.x - box.left, y: page.y - box.top });
+  }, []);
+
+  const operations = useMemo<BoardHandle>(
+    () => ({
+      handleExternalDrop(paths, windowPoint) {
+        const onDropFiles = latest.current.onDropFiles;
+        if (!onDropFiles || !stageRef.current || !containerRef.current) return;
+        const point = boardPointOfPage(windowPointToPagePoint(windowPoint, window.devicePixelRatio));
+        if (point) onDropFiles(paths, point);
+      },
+      zoomToFit() {
+        const { width, height } = sizeRef.current;
+        const target = fitView(latest.current.nodes, width, height, viewRef.current.gridVisible);
+        if (target) animateTo(target);
+      },
+      panToNode(id) {
+        const card = latest.current.nodes.find((node) => node.id === id);
+        const { width, height } = sizeRef.current;
+        const target = card && centreOnCard(viewRef.current, card, width, height);
+        if (target) animateTo(target);
+      },
+    }),
+    [animateTo, boardPointOfPage],
+  );
+  useImperativeHandle(ref, () => operations, [operations]);
+
+  useEffect(
+    () =>
+      installBoardTestHook({
+        operations,
+        view: () => viewRef.current,
+        container: () => containerRef.current,
+        nodes: () => latest.current.nodes,
+        relationships: () => latest.current.relationships,
+        setView: (next: Viewport) => {
+          setView(next);
+          report(next);
+        },
+        zoomBy,
+      }),
+    [operations, report, setView, zoomBy],
+  );
+
+  // Panning: the stage follows the pointer from a press on the empty board or with Space held.
+  const endPan = useCallback(() => {
+    const stage = stageRef.current;
+    const pan = panning.current;
+    if (!stage || !pan) return;
+    panning.current = null;
+    stage.stopDrag();
+    stage.draggable(false);
+    const pointer = stage.getPointerPosition() ?? pan.press;
+    const next = { zoom: viewRef.current.zoom, pan: stage.position(), gridVisible: viewRef.current.gridVisible };
+    if (!sameView(next, viewRef.current)) setView(next);
+    report(next);
+    const moved = Math.hypot(pointer.x - pan.press.x, pointer.y - pan.press.y);
+    if (pan.onEmpty && moved < DRAG_START_DISTANCE) {
+      latest.current.onSelectNodes?.([], false);
+      latest.current.onRelationshipSelect?.(null);
+    }
+  }, [report, setView]);
+
+  const onStageMouseDown = (e: Konva.KonvaEventObject<MouseEvent>) => {
+    const stage = stageRef.current;
+    if (!stage || e.evt.button !== 0) return;
+    const onEmpty = e.target === stage || e.target.getLayer()?.name() === "grid";
+    if (!onEmpty && !spaceRef.current) return;
+    panning.current = { press: stage.getPointerPosition() ?? { x: 0, y: 0 }, onEmpty };
+    stage.draggable(true);
+    stage.startDrag();
+  };
+
+  // Keys of the board; keys typed into text fields are theirs.
+  useEffect(() => {
+    const down = (event: KeyboardEvent) => {
+      if (isTextEntryTarget(event.target)) return;
+      if (event.code === "Space") {
+        event.preventDefault();
+        spaceRef.current = true;
+        setSpaceHeld(true);
+        return;
+      }
+      const action = boardKeyAction(event);
+      if (!action) return;
+      event.preventDefault();
+      if (action === "zoom-in") zoomBy(KEY_ZOOM_FACTOR);
+      else if (action === "zoom-out") zoomBy(1 / KEY_ZOOM_FACTOR);
+      else latest.current.onToggleGrid?.();
+    };
+    const up = (event: KeyboardEvent) => {
+      if (isTextEntryTarget(event.target) || event.code !== "Space") return;
+      spaceRef.current = false;
+      setSpaceHeld(false);
+      endPan();
+    };
+    window.addEventListener("keydown", down);
+    window.addEventListener("keyup", up);
+    return () => {
+      window.removeEventListener("keydown", down);
+      window.removeEventListener("keyup", up);
+    };
+  }, [endPan, zoomBy]);
+
+  // Page-level file drags, where the web view delivers them.
+  useEffect(() => {
+    const over = (event: DragEvent) => {
+      event.preventDefault();
+      setPageDragOver((shown) => {
+        if (!shown) console.debug("[nodes] window dragover");
+        return true;
+      });
+    };
+    const drop = (event: DragEvent) => {
+      event.preventDefault();
+      setPageDragOver(false);
+      const files = Array.from(event.dataTransfer?.files ?? []);
+      console.debug("[nodes] window drop", { count: files.length });
+      if (files.length === 0) return;
+      const point = boardPointOfPage({ x: event.clientX, y: event.clientY });
+      if (point) latest.current.onDropFiles?.(files.map(pagePathOf), point);
+    };
+    window.addEventListener("dragover", over);
+    window.addEventListener("drop", drop);
+    return () => {
+      window.removeEventListener("dragover", over);
+      window.removeEventListener("drop", drop);
+    };
+  }, [boardPointOfPage]);
+
+  const onContainerDrop = (event: ReactDragEvent<HTMLDivElement>) => {
+    event.preventDefault();
+    event.stopPropagation();
+    setPageDragOver(false);
+    const files = Array.from(event.dataTransfer.files);
+    console.debug("[nodes] drop event", { count: files.length, files });
+    if (files.length === 0) {
+      console.warn("[nodes] drop event had no files");
+      return;
+    }
+    const point = boardPointOfPage({ x: event.clientX, y: event.clientY });
+    const paths = files.map(pagePathOf);
+    console.debug("[nodes] drop paths", paths);
+    if (point) latest.current.onDropFiles?.(paths, point);
+  };
+
+  const pointerOnBoard = (): Point | null => {
+    const stage = stageRef.current;
+    const pointer = stage?.getPointerPosition();
+    return pointer ? screenToBoard(viewRef.current, pointer) : null;
+  };
+
+  const requestRelationship = (sourceId: Id, targetId: Id, bidirectional: boolean) => {
+    const { project, nodes, relationships, onRelationshipCreate } = latest.current;
+    const args = newRelationshipArgs(project?.id, sourceId, targetId, bidirectional, nodes, relationships);
+    if (!args || !onRelationshipCreate) return;
+    Promise.resolve(onRelationshipCreate(args)).then(
+      () => console.log("[app] relationship created successfully"),
+      (failure) => console.error("[app] failed to create relationship:", failure),
+    );
+  };
+
+  // Card drags and the alignment guides.
+  const cardHandlers = {
+    onSelect: (ids: Id[], additive: boolean) => latest.current.onSelectNodes?.(ids, additive),
+    onOpen: (node: Node) => latest.current.onOpenNode?.(node),
+    onContextMenu: (node: Node, event: MouseEvent) => latest.current.onNodeContextMenu?.(node, event),
+    onDragStart: (node: Node) => latest.current.onDragNodeStart?.(node),
+    onDragMove: (node: Node, position: Point) => {
+      if (latest.current.alignmentGuides) {
+        setGuide(findAlignmentGuide(node.id, position, latest.current.nodes));
+      }
+      latest.current.onDragNodeMove?.(node, position);
+    },
+    onDragEnd: (node: Node, position: Point) => {
+      setGuide(null);
+      latest.current.onDragNodeEnd?.(node, position);
+    },
+    // Drawing a new arrow from a card's anchor.
+    onAnchorDragStart: (node: Node, _anchor: AnchorName) => {
+      console.log("[canvas] anchor drag start", node.id);
+      const p = pointerOnBoard();
+      if (!p) return;
+      setDrawing({ start: edgePoint(node, p), end: p, sourceId: node.id });
+      console.log("[canvas] temp line set", { x: p.x, y: p.y, sourceId: node.id });
+    },
+    onAnchorDragMove: () => {
+      const current = drawingRef.current;
+      const p = pointerOnBoard();
+      if (!current || !p) return;
+      setDrawing({ ...current, end: p });
+      setDropTargetId(cardAtPoint(latest.current.nodes, p, current.sourceId)?.id ?? null);
+    },
+    onAnchorDragEnd: () => {
+      console.log("[canvas] anchor drag end");
+      const current = drawingRef.current;
+      const p = pointerOnBoard();
+      if (current && p) {
+        console.log("[canvas] checking for target node at", { x: p.x, y: p.y });
+        const target = cardAtPoint(latest.current.nodes, p, current.sourceId);
+        console.log("[canvas] target node found:", target?.id ?? null);
+        if (target) {
+          console.log("[canvas] creating relationship", {
+            source: current.sourceId,
+            target: target.id,
+            bidirectional: twoWay,
+          });
+          requestRelationship(current.sourceId, target.id, twoWay);
+        }
+      }
+      setDrawing(null);
+      setDropTargetId(null);
+    },
+  };
+  const stableCardHandlers = useRef(cardHandlers);
+  stableCardHandlers.current = cardHandlers;
+  const cardCallbacks = useMemo(
+    () => ({
+      onSelect: (ids: Id[], additive: boolean) => stableCardHandlers.current.onSelect(ids, additive),
+      onOpen: (node: Node) => stableCardHandlers.current.onOpen(node),
+      onContextMenu: (node: Node, event: MouseEvent) => stableCardHandlers.current.onContextMenu(node, event),
+      onDragStart: (node: Node) => stableCardHandlers.current.onDragStart(node),
+      onDragMove: (node: Node, p: Point) => stableCardHandlers.current.onDragMove(node, p),
+      onDragEnd: (node: Node, p: Point) => stableCardHandlers.current.onDragEnd(node, p),
+      onAnchorDragStart: (node: Node, anchor: AnchorName) => stableCardHandlers.current.onAnchorDragStart(node, anchor),
+      onAnchorDragMove: () => stableCardHandlers.current.onAnchorDragMove(),
+      onAnchorDragEnd: () => stableCardHandlers.current.onAnchorDragEnd(),
+    }),
+    [],
+  );
+
+  const arrowCallbacks = useMemo(
+    () => ({
+      onSelect: (id: Id) => latest.current.onRelationshipSelect?.(id),
+      onRequestLabel: (id: Id, page: Point) => {
+        const container = containerRef.current;
+        const box = container?.getBoundingClientRect();
+        const relationship = latest.current.relationships.find((r) => r.id === id);
+        setPicker({
+          relationshipId: id,
+          x: page.x - (box?.left ?? 0),
+          y: page.y - (box?.top ?? 0),
+          text: (relationship?.type ?? "").trim(),
+        });
+      },
+      onContextMenu: (id: Id, event: MouseEvent) => latest.current.onRelationshipContextMenu?.(id, event),
+      onUpdate: (id: Id, patch: RelationshipPatch) => latest.current.onRelationshipUpdate?.(id, patch),
+    }),
+    [],
+  );
+  const closePicker = useCallback(() => setPicker(null), []);
+
+  const area = useMemo(() => visibleArea(view, size.width, size.height), [view, size.width, size.height]);
+  const guideArea = area;
+  const dropTarget = dropTargetId != null ? nodesById.get(dropTargetId) : undefined;
+  const drawnEnd = drawing && dropTarget ? edgePoint(dropTarget, drawing.end) : drawing?.end;
+  const thickness = props.arrowThickness ?? 2;
+
+  return (
+    <div
+      ref={containerRef}
+      data-testid="board"
+      className="relative h-full w-full overflow-hidden rounded-2xl border border-[var(--canvas-border)] bg-gradient-to-br from-[#f8fafc] via-white to-[#f1f5f9] shadow-inner"
+      onContextMenu={(e) => e.preventDefault()}
+      onDragEnter={(e) => {
+        e.preventDefault();
+        console.debug("[nodes] drag enter");
+        setPageDragOver(true);
+      }}
+      onDragLeave={(e) => {
+        const next = e.relatedTarget;
+        if (next instanceof globalThis.Node && e.currentTarget.contains(next)) return;
+        console.debug("[nodes] drag leave");
+        setPageDragOver(false);
+      }}
+      onDragOver={(e) => e.preventDefault()}
+      onDrop={onContainerDrop}
+    >
+      <Stage
+        ref={stageRef}
+        width={Math.max(1, size.width)}
+        height={Math.max(1, size.height)}
+        x={view.pan.x}
+        y={view.pan.y}
+        scaleX={view.zoom}
+        scaleY={view.zoom}
+        onMouseDown={onStageMouseDown}
+        onMouseUp={endPan}
+        onMouseLeave={endPan}
+        onDragEnd={(e: StageEvent) => {
+          const stage = stageRef.current;
+          if (!stage || e.target !== stage) return;
+          report({ zoom: viewRef.current.zoom, pan: stage.position(), gridVisible: viewRef.current.gridVisible });
+        }}
+        onWheel={(e) => {
+          e.evt.preventDefault();
+          zoomBy(wheelZoomFactor(e.evt.deltaY));
+        }}
+        onTouchMove={(e) => {
+          const touches = e.evt.touches;
+          if (touches.length < 2) return;
+          const distance = Math.hypot(touches[0].pageX - touches[1].pageX, touches[0].pageY - touches[1].pageY);
+          if (pinchDistance.current && distance > 0) zoomBy(distance / pinchDistance.current);
+          pinchDistance.current = distance;
+        }}
+        onTouchEnd={() => {
+          pinchDistance.current = null;
+        }}
+      >
+        <Layer name="grid" listening={false}>
+          <GridLayer area={area} showGrid={view.gridVisible} dark={dark} />
+        </Layer>
+        <Layer name="nodes">
+          {!props.project && (
+            <Text x={80} y={60} text={EMPTY_BOARD_TEXT} fontSize={20} fill="#475569" listening={false} />
+          )}
+          <FileNodesLayer
+            nodes={props.nodes}
+            selectedIds={props.selectedNodeIds}
+            snapToGrid={props.snapToGrid ?? false}
+            gridVisible={view.gridVisible}
+            gridSize={35}
+            snapTargetId={dropTargetId}
+            highlightIds={props.highlightNodeIds}
+            searchFocusNodeId={props.searchFocusNodeId}
+            criticalScores={props.criticalScores}
+            criticalColour={props.criticalColour}
+            showIcons
+            panMode={spaceHeld}
+            setCursor={setCursor}
+            {...cardCallbacks}
+          />
+        </Layer>
+        {props.alignmentGuides && guide && (guide.x !== undefined || guide.y !== undefined) && (
+          <Layer name="alignment-guides" listening={false}>
+            {guide.x !== undefined && (
+              <Line
+                points={[guide.x, guideArea.top - 2000, guide.x, guideArea.top + guideArea.height + 2000]}
+                stroke="#0ea5e9"
+                strokeWidth={2}
+                dash={[8, 6]}
+                opacity={0.85}
+              />
+            )}
+            {guide.y !== undefined && (
+              <Line
+                points={[guideArea.left - 2000, guide.y, guideArea.left + guideArea.width + 2000, guide.y]}
+                stroke="#0ea5e9"
+                strokeWidth={2}
+                dash={[8, 6]}
+                opacity={0.85}
+              />
+            )}
+          </Layer>
+        )}
+        <Layer name="arrows">
+          <RelationshipArrows
+            relationships={props.relationships}
+            nodesById={nodesById}
+            selectedId={props.selectedRelationshipId}
+            highlightIds={props.highlightNodeIds}
+            highlightRelationshipIds={props.highlightRelationshipIds}
+            arrowThickness={thickness}
+            arrowLabelFontSize={props.arrowLabelFontSize}
+            onSelect={arrowCallbacks.onSelect}
+            onRequestLabel={arrowCallbacks.onRequestLabel}
+            onContextMenu={arrowCallbacks.onContextMenu}
+          />
+          {drawing && drawnEnd && (
+            <Arrow
+              name="arrow-being-drawn"
+              points={[drawing.start.x, drawing.start.y, drawnEnd.x, drawnEnd.y]}
+              stroke="#3b82f6"
+              strokeWidth={thickness}
+              dash={[5, 5]}
+              pointerLength={10}
+              pointerWidth={10}
+              pointerAtBeginning={twoWay}
+              listening={false}
+            />
+          )}
+        </Layer>
+        <Layer name="relationship-handles">
+          <RelationshipHandle
+            relationships={props.relationships}
+            nodesById={nodesById}
+            selectedId={props.selectedRelationshipId}
+            onUpdate={arrowCallbacks.onUpdate}
+          />
+        </Layer>
+      </Stage>
+
+      {picker && (
+        <LabelPicker
+          picker={picker}
+          containerWidth={size.width}
+          containerHeight={size.height}
+          recentLabels={recentLabels}
+          onChoose={(label) => {
+            latest.current.onRelationshipUpdate?.(picker.relationshipId, { type: label });
+            addLabel(label);
+          }}
+          onClose={closePicker}
+        />
+      )}
+
+      {pageDragOver && (
+        <div className="pointer-events-none absolute inset-0 flex items-center justify-center rounded-2xl border-4 border-[#38bdf8]/70 bg-[#38bdf8]/10">
+          <span className="rounded-full bg-white px-4 py-2 text-sm font-semibold text-cyan-700 shadow">
+            Drop files here
+          </span>
+        </div>
+      )}
+
+      {props.isSwitching && (
+        <div className="absolute inset-0 flex items-center justify-center bg-white/70 backdrop-blur-[4px]">
+          <div className="flex items-center gap-2 rounded-full border border-[#e2e8f0] bg-white/90 px-4 py-2 shadow-sm">
+            <Spinner size="md" />
+            <span className="text-sm text-[#334155]">Loading project…</span>
+          </div>
+        </div>
+      )}
+    </div>
+  );
+});

@@ -1,0 +1,97 @@
+import type Konva from "konva";
+import { useCallback, useRef, useState } from "react";
+import type { Id, Node } from "../types";
+import type { AnchorName } from "./CardAnchors";
+import { GRID_STEP } from "./constants";
+import { NodeCard, type CardPointerEvent } from "./NodeCard";
+import { dragPosition } from "./snapping";
+import type { Point } from "./viewMath";
+
+export interface FileNodesLayerProps {
+  nodes: Node[];
+  selectedIds: ReadonlySet<Id>;
+  snapToGrid: boolean;
+  gridVisible: boolean;
+  gridSize?: number;
+  snapTargetId?: Id | null;
+  highlightIds?: ReadonlySet<Id> | null;
+  searchFocusNodeId?: Id | null;
+  criticalScores?: ReadonlyMap<Id, number> | null;
+  /** the critical-path colour of a score; given with the scores */
+  criticalColour?: (score: number) => string;
+  showIcons?: boolean;
+  showCritical?: boolean;
+  /** Space is held: presses pan the board */
+  panMode?: boolean;
+  /** the container's cursor */
+  setCursor(cursor: string): void;
+  onSelect(ids: Id[], additive: boolean): void;
+  onOpen(node: Node): void;
+  onContextMenu?(node: Node, event: MouseEvent): void;
+  onDragStart(node: Node): void;
+  onDragMove(node: Node, position: Point): void;
+  onDragEnd(node: Node, position: Point): void;
+  onAnchorDragStart(node: Node, anchor: AnchorName, event: CardPointerEvent): void;
+  onAnchorDragMove(event: CardPointerEvent): void;
+  onAnchorDragEnd(event: CardPointerEvent): void;
+}
+
+/** Every card of the board, later ones on top. */
+export function FileNodesLayer(props: FileNodesLayerProps) {
+  const [hoveredId, setHoveredId] = useState<Id | null>(null);
+  const showIcons = props.showIcons ?? true;
+  const showCritical = props.showCritical ?? true;
+  console.debug("[FileNodesLayer] searchFocusNodeId:", props.searchFocusNodeId ?? null);
+
+  // Handlers keep their identity across drawings so unchanged cards are not drawn again.
+  const latest = useRef(props);
+  latest.current = props;
+  const hover = useCallback((id: Id | null, cursor: string) => {
+    setHoveredId(id);
+    latest.current.setCursor(cursor);
+  }, []);
+  const placed = (group: Konva.Group): Point => {
+    const { snapToGrid, gridVisible, gridSize } = latest.current;
+    const p = dragPosition(group.position(), snapToGrid, gridVisible, gridSize ? gridSize : GRID_STEP);
+    group.position(p);
+    return p;
+  };
+  const handlers = useRef({
+    onSelect: (ids: Id[], additive: boolean) => latest.current.onSelect(ids, additive),
+    onOpen: (node: Node) => latest.current.onOpen(node),
+    onContextMenu: (node: Node, event: MouseEvent) => latest.current.onContextMenu?.(node, event),
+    onDragStart: (node: Node) => latest.current.onDragStart(node),
+    onDragMove: (node: Node, group: Konva.Group) => latest.current.onDragMove(node, placed(group)),
+    onDragEnd: (node: Node, group: Konva.Group) => latest.current.onDragEnd(node, placed(group)),
+    onAnchorDragStart: (node: Node, anchor: AnchorName, event: CardPointerEvent) =>
+      latest.current.onAnchorDragStart(node, anchor, event),
+    onAnchorDragMove: (event: CardPointerEvent) => latest.current.onAnchorDragMove(event),
+    onAnchorDragEnd: (event: CardPointerEvent) => latest.current.onAnchorDragEnd(event),
+  }).current;
+
+  return (
+    <>
+      {props.nodes.map((node) => {
+        const score = props.criticalScores ? (props.criticalScores.get(node.id) ?? 0) : undefined;
+        return (
+          <NodeCard
+            key={node.id}
+            node={node}
+            selected={props.selectedIds.has(node.id)}
+            hovered={hoveredId === node.id}
+            dropTarget={props.snapTargetId === node.id}
+            focused={props.searchFocusNodeId === node.id}
+            dimmed={props.highlightIds != null && !props.highlightIds.has(node.id)}
+            criticalScore={score}
+            criticalColour={score !== undefined ? props.criticalColour?.(score) : undefined}
+            showIcons={showIcons}
+            showCritical={showCritical}
+            panMode={props.panMode ?? false}
+            onHover={hover}
+            {...handlers}
+          />
+        );
+      })}
+    </>
+  );
+}

@@ -1,0 +1,146 @@
+import type Konva from "konva";
+import { memo } from "react";
+import { Group, Label, Line, Shape, Tag, Text } from "react-konva";
+import type { Id, Node, Relationship } from "../types";
+import {
+  arrowColour,
+  arrowCurve,
+  arrowheadSize,
+  arrowWidth,
+  endDirection,
+  headTriangle,
+  startDirection,
+  type ArrowCurve,
+} from "./arrowGeometry";
+import type { Point } from "./viewMath";
+
+export interface RelationshipArrowsProps {
+  relationships: Relationship[];
+  nodesById: ReadonlyMap<Id, Node>;
+  selectedId?: Id | null;
+  highlightIds?: ReadonlySet<Id> | null;
+  highlightRelationshipIds?: ReadonlySet<Id>;
+  showLabels?: boolean;
+  arrowThickness?: number;
+  arrowLabelFontSize?: number;
+  onSelect(id: Id): void;
+  /** double-click: the page point of the pointer */
+  onRequestLabel(id: Id, pagePoint: Point): void;
+  onContextMenu?(id: Id, event: MouseEvent): void;
+}
+
+function traceCurve(context: Konva.Context, curve: ArrowCurve) {
+  context.beginPath();
+  context.moveTo(curve.start.x, curve.start.y);
+  context.quadraticCurveTo(curve.c1.x, curve.c1.y, curve.mid.x, curve.mid.y);
+  context.quadraticCurveTo(curve.c2.x, curve.c2.y, curve.end.x, curve.end.y);
+}
+
+interface ArrowProps {
+  relationship: Relationship;
+  source: Node;
+  target: Node;
+  emphasised: boolean;
+  dimmed: boolean;
+  thickness: number;
+  fontSize: number;
+  showLabel: boolean;
+  onSelect(id: Id): void;
+  onRequestLabel(id: Id, pagePoint: Point): void;
+  onContextMenu?(id: Id, event: MouseEvent): void;
+}
+
+const Arrow = memo(function Arrow(props: ArrowProps) {
+  const { relationship: r } = props;
+  const curve = arrowCurve(props.source, props.target, r);
+  const width = arrowWidth(props.thickness, props.emphasised);
+  const head = arrowheadSize(width);
+  const colour = arrowColour(props.emphasised);
+  const stop = (e: Konva.KonvaEventObject<Event>) => {
+    e.cancelBubble = true;
+  };
+  return (
+    <>
+      <Group
+        name="arrow"
+        id={`arrow-${r.id}`}
+        opacity={props.dimmed ? 0.35 : 1}
+        onMouseDown={stop}
+        onClick={(e) => {
+          stop(e);
+          props.onSelect(r.id);
+        }}
+        onTap={(e) => {
+          stop(e);
+          props.onSelect(r.id);
+        }}
+        onDblClick={(e) => {
+          stop(e);
+          props.onSelect(r.id);
+          props.onRequestLabel(r.id, { x: e.evt.clientX, y: e.evt.clientY });
+        }}
+        onContextMenu={(e) => {
+          stop(e);
+          e.evt.preventDefault();
+          props.onSelect(r.id);
+          props.onContextMenu?.(r.id, e.evt);
+        }}
+      >
+        <Shape
+          stroke={colour}
+          strokeWidth={width}
+          hitStrokeWidth={20}
+          lineCap="round"
+          perfectDrawEnabled={false}
+          sceneFunc={(context, shape) => {
+            traceCurve(context, curve);
+            context.strokeShape(shape);
+          }}
+        />
+        <Line points={headTriangle(curve.end, endDirection(curve), head)} closed fill={colour} />
+        {r.bidirectional && (
+          <Line points={headTriangle(curve.start, startDirection(curve), head)} closed fill={colour} />
+        )}
+      </Group>
+      {props.showLabel && r.type !== "" && (
+        <Label x={curve.mid.x} y={curve.mid.y} listening={false}>
+          <Tag fill="rgba(255,255,255,0.9)" stroke="#cbd5e1" strokeWidth={1} cornerRadius={6} />
+          <Text text={r.type} fill="#0f172a" fontSize={props.fontSize} align="center" padding={6} />
+        </Label>
+      )}
+    </>
+  );
+});
+
+/** The arrows between cards, in the order of the list, later ones on top. */
+export function RelationshipArrows(props: RelationshipArrowsProps) {
+  const showLabels = props.showLabels ?? true;
+  const thickness = props.arrowThickness ?? 2;
+  const fontSize = props.arrowLabelFontSize ?? 12;
+  return (
+    <>
+      {props.relationships.map((r) => {
+        const source = props.nodesById.get(r.sourceId);
+        const target = props.nodesById.get(r.targetId);
+        if (!source || !target) return null;
+        const highlight = props.highlightIds;
+        return (
+          <Arrow
+            key={r.id}
+            relationship={r}
+            source={source}
+            target={target}
+            emphasised={r.id === props.selectedId || (props.highlightRelationshipIds?.has(r.id) ?? false)}
+            dimmed={highlight != null && !highlight.has(r.sourceId) && !highlight.has(r.targetId)}
+            thickness={thickness}
+            fontSize={fontSize}
+            showLabel={showLabels}
+            onSelect={props.onSelect}
+            onRequestLabel={props.onRequestLabel}
+            onContextMenu={props.onContextMenu}
+          />
+        );
+      })}
+    </>
+  );
+}
