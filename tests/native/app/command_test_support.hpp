@@ -1,0 +1,101 @@
+// A fixture for running commands through the dispatcher against a temporary data folder
+// (XDG_DATA_HOME), with a scratch folder for the files that nodes point at.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/dispatcher.hpp"
+
+namespace quillory::app::testing {
+
+using Json = nlohmann::json;
+
+// Stands in for the host: records the exit codes asked for.
+class RecordingExit : public ExitRequester {
+public:
+    void request_exit(int code) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillory-app-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        std::filesystem::create_directories(root_ / "files");
+        if (const char* previous = getenv("XDG_DATA_HOME")) {
+            previous_data_home_ = previous;
+        }
+        setenv("XDG_DATA_HOME", (root_ / "data-home").c_str(), 1);
+    }
+
+    void TearDown() override {
+        if (previous_data_home_) {
+            setenv("XDG_DATA_HOME", previous_data_home_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    DispatchResult invoke(std::string_view command, const Json& args = Json::object()) {
+        return dispatch(command, args, exit_);
+    }
+
+    // The parsed result of a command that must succeed.
+    Json ok(std::string_view command, const Json& args = Json::object()) {
+        DispatchResult result = invoke(command, args);
+        EXPECT_EQ(result.status, DispatchStatus::Ok) << command << ": " << result.text;
+        return result.status == DispatchStatus::Ok ? Json::parse(result.text) : Json();
+    }
+
+    // The message of a command that must fail.
+    std::string error(std::string_view command, const Json& args = Json::object()) {
+        DispatchResult result = invoke(command, args);
+        EXPECT_EQ(result.status, DispatchStatus::Error) << command << ": " << result.text;
+        return result.text;
+    }
+
+    std::filesystem::path data_folder() const { return root_ / "data-home" / "Quillory" / "Quillory" / "data"; }
+    std::filesystem::path files() const { return root_ / "files"; }
+
+    // Writes a file under the scratch folder and returns its path.
+    std::string write_file(const std::string& name, const std::string& content) const {
+        const auto path = files() / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    std::int64_t create_project(const std::string& name = "Case") {
+        return ok("create_project", {{"payload", {{"name", name}}}})["id"].get<std::int64_t>();
+    }
+
+    // Adds one node per path and returns the new records.
+    Json add_nodes(std::int64_t project_id, const std::vector<std::string>& paths) {
+        Json nodes = Json::array();
+        for (const std::string& path : paths) {
+            nodes.push_back({{"path", path}, {"posX", 0}, {"posY", 0}});
+        }
+        return ok("add_nodes", {{"payload", {{"projectId", project_id}, {"nodes", nodes}}}});
+    }
+
+    RecordingExit exit_;
+
+private:
+    std::filesystem::path root_;
+    std::optional<std::string> previous_data_home_;
+};
+
+}  // namespace quillory::app::testing
