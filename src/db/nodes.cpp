@@ -86,18 +86,6 @@ std::expected<FileMetadata, std::string> metadata_for(const NewNodePayload& payl
     return unreadable;
 }
 
-// Reads back a row this operation changed. Absent when it is gone.
-std::expected<Node, std::string> fetch_changed(const Connection& db, std::int64_t id) {
-    auto node = db_fetch_node(db, id);
-    if (!node) {
-        return std::unexpected(std::move(node.error()));
-    }
-    if (!*node) {
-        return std::unexpected(std::string(kNotFound));
-    }
-    return std::move(**node);
-}
-
 }  // namespace
 
 std::expected<std::vector<Node>, std::string> db_list_nodes(const Connection& db, std::int64_t project_id) {
@@ -203,7 +191,7 @@ std::expected<Node, std::string> db_rename_node(const Connection& db, std::int64
     if (db.changes() == 0) {
         return std::unexpected(std::string(kNotFound));
     }
-    return fetch_changed(db, id);
+    return require_row(db_fetch_node(db, id), kNotFound);
 }
 
 std::expected<void, std::string> db_update_node_position(const Connection& db, std::int64_t id, double x, double y) {
@@ -227,7 +215,7 @@ std::expected<Node, std::string> db_update_node_notes_tags(const Connection& db,
     if (db.changes() == 0) {
         return std::unexpected(std::string(kNotFound));
     }
-    return fetch_changed(db, id);
+    return require_row(db_fetch_node(db, id), kNotFound);
 }
 
 std::expected<void, std::string> db_delete_node(const Connection& db, std::int64_t id) {

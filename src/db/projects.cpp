@@ -57,14 +57,7 @@ std::expected<Project, std::string> db_insert_project(const Connection& db, std:
     if (auto inserted = run_write(db, kInsert, "insert project", name, description, now); !inserted) {
         return std::unexpected(std::move(inserted.error()));
     }
-    auto created = db_fetch_project(db, db.last_insert_rowid());
-    if (!created) {
-        return std::unexpected(std::move(created.error()));
-    }
-    if (!*created) {
-        return std::unexpected(std::string("Failed to fetch created project"));
-    }
-    return std::move(**created);
+    return require_row(db_fetch_project(db, db.last_insert_rowid()), "Failed to fetch created project");
 }
 
 std::expected<Project, std::string> db_update_project(const Connection& db, std::int64_t id, std::string_view name,
@@ -77,14 +70,7 @@ std::expected<Project, std::string> db_update_project(const Connection& db, std:
     if (db.changes() == 0) {
         return std::unexpected(std::string(kNotFound));
     }
-    auto project = db_fetch_project(db, id);
-    if (!project) {
-        return std::unexpected(std::move(project.error()));
-    }
-    if (!*project) {
-        return std::unexpected(std::string(kNotFound));
-    }
-    return std::move(**project);
+    return require_row(db_fetch_project(db, id), kNotFound);
 }
 
 std::expected<void, std::string> db_update_viewport(const Connection& db, std::int64_t id, double zoom, double pan_x,

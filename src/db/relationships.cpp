@@ -81,14 +81,7 @@ std::expected<Relationship, std::string> db_insert_relationship(
         !inserted) {
         return std::unexpected(std::move(inserted.error()));
     }
-    auto created = db_fetch_relationship(db, db.last_insert_rowid());
-    if (!created) {
-        return std::unexpected(std::move(created.error()));
-    }
-    if (!*created) {
-        return std::unexpected(std::string("Failed to fetch created relationship"));
-    }
-    return std::move(**created);
+    return require_row(db_fetch_relationship(db, db.last_insert_rowid()), "Failed to fetch created relationship");
 }
 
 std::expected<Relationship, std::string> db_update_relationship(
@@ -101,14 +94,7 @@ std::expected<Relationship, std::string> db_update_relationship(
         !updated) {
         return std::unexpected(std::move(updated.error()));
     }
-    auto relationship = db_fetch_relationship(db, id);
-    if (!relationship) {
-        return std::unexpected(std::move(relationship.error()));
-    }
-    if (!*relationship) {
-        return std::unexpected(std::string("Relationship not found"));
-    }
-    return std::move(**relationship);
+    return require_row(db_fetch_relationship(db, id), "Relationship not found");
 }
 
 std::expected<void, std::string> db_delete_relationship(const Connection& db, std::int64_t id) {

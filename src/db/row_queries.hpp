@@ -20,17 +20,30 @@ namespace quillory::db {
 template <class Mapper>
 using MappedRecord = typename std::invoke_result_t<Mapper, const Statement&>::value_type;
 
+// Prepares `sql` and binds `params`; failures read "Failed to <prepare_label>: ..." and
+// "Failed to <bind_label>: ...".
+template <class... Params>
+std::expected<Statement, std::string> prepare_bound(const Connection& db, std::string_view sql,
+                                                    std::string_view prepare_label, std::string_view bind_label,
+                                                    const Params&... params) {
+    auto statement = Statement::prepare(db, sql);
+    if (!statement) {
+        return std::unexpected(failed_to(prepare_label, statement.error()));
+    }
+    if (auto bound = statement->bind_values(params...); !bound) {
+        return std::unexpected(failed_to(bind_label, bound.error()));
+    }
+    return statement;
+}
+
 // No row gives no record; any failure of preparing, binding, stepping or reading uses `label`.
 template <class Mapper, class... Params>
 std::expected<std::optional<MappedRecord<Mapper>>, std::string> fetch_row(const Connection& db, std::string_view sql,
                                                                           std::string_view label, Mapper map,
                                                                           const Params&... params) {
-    auto statement = Statement::prepare(db, sql);
+    auto statement = prepare_bound(db, sql, label, label, params...);
     if (!statement) {
-        return std::unexpected(failed_to(label, statement.error()));
-    }
-    if (auto bound = statement->bind_values(params...); !bound) {
-        return std::unexpected(failed_to(label, bound.error()));
+        return std::unexpected(std::move(statement.error()));
     }
     auto row = statement->step();
     if (!row) {
@@ -57,12 +70,9 @@ template <class Mapper, class... Params>
 std::expected<std::vector<MappedRecord<Mapper>>, std::string> collect_rows(const Connection& db, std::string_view sql,
                                                                            const ListLabels& labels, Mapper map,
                                                                            const Params&... params) {
-    auto statement = Statement::prepare(db, sql);
+    auto statement = prepare_bound(db, sql, labels.prepare, labels.query, params...);
     if (!statement) {
-        return std::unexpected(failed_to(labels.prepare, statement.error()));
-    }
-    if (auto bound = statement->bind_values(params...); !bound) {
-        return std::unexpected(failed_to(labels.query, bound.error()));
+        return std::unexpected(std::move(statement.error()));
     }
     std::vector<MappedRecord<Mapper>> records;
     for (;;) {
@@ -85,17 +95,28 @@ std::expected<std::vector<MappedRecord<Mapper>>, std::string> collect_rows(const
 template <class... Params>
 std::expected<void, std::string> run_write(const Connection& db, std::string_view sql, std::string_view label,
                                            const Params&... params) {
-    auto statement = Statement::prepare(db, sql);
+    auto statement = prepare_bound(db, sql, label, label, params...);
     if (!statement) {
-        return std::unexpected(failed_to(label, statement.error()));
-    }
-    if (auto bound = statement->bind_values(params...); !bound) {
-        return std::unexpected(failed_to(label, bound.error()));
+        return std::unexpected(std::move(statement.error()));
     }
     if (auto done = statement->run(); !done) {
         return std::unexpected(failed_to(label, done.error()));
     }
     return {};
+}
+
+// The record of a fetch that must find its row: the fetch's error unchanged, `missing_message` when it
+// found none.
+template <class Record>
+std::expected<Record, std::string> require_row(std::expected<std::optional<Record>, std::string>&& fetched,
+                                               std::string_view missing_message) {
+    if (!fetched) {
+        return std::unexpected(std::move(fetched.error()));
+    }
+    if (!*fetched) {
+        return std::unexpected(std::string(missing_message));
+    }
+    return std::move(**fetched);
 }
 
 }  // namespace quillory::db
