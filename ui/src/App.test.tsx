@@ -1,0 +1,194 @@
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { type FakeBridge, installFakeBridge } from "./bridge/fakeBridge";
+import { useNodeStore } from "./stores/nodeStore";
+import { useProjectStore } from "./stores/projectStore";
+import { aNode, aProject } from "./testing/records";
+import { resetDataStores } from "./testing/resetStores";
+import type { Node, Project } from "./types";
+
+// The list stands in for the board here, so these tests do not depend on a canvas.
+vi.mock("./app/boardMount", async (original) => ({ ...(await original<object>()), Board: null }));
+const { App } = await import("./App");
+
+let bridge: FakeBridge;
+let projects: Project[];
+let nodesByProject: Map<number, Node[]>;
+let nextId: number;
+
+function serveDatabase() {
+  bridge.handle("get_app_preference", () => null);
+  bridge.handle("set_app_preference", () => null);
+  bridge.handle("list_projects", () => [...projects].sort((a, b) => b.updatedAt - a.updatedAt));
+  bridge.handle("list_nodes", (args) => nodesByProject.get(args.projectId as number) ?? []);
+  bridge.handle("list_relationships", () => []);
+  bridge.handle("create_project", (args) => {
+    const payload = args.payload as { name: string; description?: string };
+    const project = aProject(nextId++, { name: payload.name, description: payload.description ?? null, updatedAt: 5000 + nextId });
+    projects.push(project);
+    return project;
+  });
+  bridge.handle("update_project_viewport", (args) => {
+    const payload = args.payload as { id: number; gridVisible: boolean };
+    const project = projects.find((p) => p.id === payload.id)!;
+    Object.assign(project, { gridVisible: payload.gridVisible });
+    return { ...project };
+  });
+  bridge.handle("delete_project", (args) => {
+    projects = projects.filter((p) => p.id !== args.id);
+    return null;
+  });
+  bridge.handle("add_nodes", (args) => {
+    const payload = args.payload as { projectId: number; nodes: { path: string; posX: number; posY: number }[] };
+    return payload.nodes.map((input) =>
+      aNode(nextId++, payload.projectId, { filePath: input.path, fileName: input.path.split("/").pop()!, posX: input.posX, posY: input.posY }),
+    );
+  });
+}
+
+async function startApp() {
+  render(<App />);
+  await vi.waitFor(() => expect(useProjectStore.getState().isLoading).toBe(false));
+  await vi.waitFor(() => expect(bridge.listenerCount("app://file-drop")).toBe(1));
+}
+
+beforeEach(() => {
+  resetDataStores();
+  bridge = installFakeBridge();
+  projects = [];
+  nodesByProject = new Map();
+  nextId = 100;
+  serveDatabase();
+  for (const level of ["debug", "log", "error"] as const) vi.spyOn(console, level).mockImplementation(() => {});
+  vi.spyOn(window, "alert").mockImplementation(() => {});
+});
+afterEach(() => {
+  cleanup();
+  bridge.uninstall();
+  vi.restoreAllMocks();
+});
+
+describe("application root", () => {
+  it("starts on an empty database with the empty sidebar and no board", async () => {
+    await startApp();
+    expect(screen.getByText("No projects yet. Create one to start mapping.")).toBeTruthy();
+    expect(screen.getByText("Select or create a project to start mapping.")).toBeTruthy();
+    expect(bridge.callsOf("get_app_preference")).toHaveLength(10);
+  });
+
+  it("creates a project through the dialog, hiding its grid when the preference says so", async () => {
+    bridge.handle("get_app_preference", (args) => (args.key === "grid_default" ? "false" : null));
+    await startApp();
+    fireEvent.click(screen.getByRole("button", { name: "New project" }));
+    fireEvent.change(screen.getByPlaceholderText("e.g. Discovery Responses"), { target: { value: "  Case A " } });
+    fireEvent.click(screen.getByRole("button", { name: "Create" }));
+    await vi.waitFor(() => expect(screen.queryByText("Create project")).toBeNull());
+    expect(bridge.callsOf("create_project")).toEqual([{ payload: { name: "Case A" } }]);
+    expect(bridge.callsOf("update_project_viewport")).toEqual([
+      { payload: { id: 100, zoom: 0.7, panX: 0, panY: 0, gridVisible: false } },
+    ]);
+    expect(useProjectStore.getState().currentProjectId).toBe(100);
+    expect(within(screen.getByRole("complementary")).getByText("Case A")).toBeTruthy();
+  });
+
+  it("ignores a drop without a current project and adds dropped files to the current one", async () => {
+    await startApp();
+    act(() => bridge.emit("app://file-drop", { paths: ["/home/u/a.txt"], position: { x: 10, y: 10 } }));
+    expect(bridge.callsOf("add_nodes")).toEqual([]);
+
+    projects = [aProject(1, { zoom: 1 })];
+    await act(() => useProjectStore.getState().loadProjects());
+    await act(async () => {
+      bridge.emit("app://file-drop", {
+        paths: ["/home/u/a.txt", "/home/u/.DS_Store", "bare", "/home/u/b.pdf"],
+        position: { x: 40, y: 30 },
+      });
+    });
+    await vi.waitFor(() => expect(useNodeStore.getState().nodes).toHaveLength(2));
+    expect(bridge.callsOf("add_nodes")).toEqual([
+      {
+        payload: {
+          projectId: 1,
+          nodes: [
+            { path: "/home/u/a.txt", posX: 40, posY: 30, displayName: null },
+            { path: "/home/u/b.pdf", posX: 66, posY: 56, displayName: null },
+          ],
+        },
+      },
+    ]);
+    expect(await screen.findByText("Dot files are not supported")).toBeTruthy();
+    expect(screen.getByText("b.pdf")).toBeTruthy();
+  });
+
+  it("switches projects from the sidebar, and deleting the current one shows the next most recent", async () => {
+    projects = [aProject(1, { name: "Older", updatedAt: 10 }), aProject(2, { name: "Newer", updatedAt: 20 })];
+    nodesByProject.set(1, [aNode(11, 1, { fileName: "older-card.txt" })]);
+    nodesByProject.set(2, [aNode(21, 2, { fileName: "newer-card.txt" })]);
+    await startApp();
+    expect(await screen.findByText("newer-card.txt")).toBeTruthy();
+
+    const sidebar = within(screen.getByRole("complementary"));
+    fireEvent.click(sidebar.getByText("Older"));
+    expect(await screen.findByText("older-card.txt")).toBeTruthy();
+    expect(screen.queryByText("newer-card.txt")).toBeNull();
+    const loads = bridge.callsOf("list_nodes").length;
+    fireEvent.click(sidebar.getByText("Older"));
+    expect(bridge.callsOf("list_nodes")).toHaveLength(loads);
+
+    const entry = sidebar.getByText("Older").closest("button")!;
+    fireEvent.click(within(entry).getByLabelText("Project actions"));
+    expect(useProjectStore.getState().currentProjectId).toBe(1);
+    fireEvent.click(await screen.findByRole("menuitem", { name: "Delete" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Delete" }));
+    await vi.waitFor(() => expect(useProjectStore.getState().currentProjectId).toBe(2));
+    expect(bridge.callsOf("delete_project")).toEqual([{ id: 1 }]);
+    expect(await screen.findByText("newer-card.txt")).toBeTruthy();
+  });
+
+  it("removes the selected cards after confirmation, and still closes with an alert when that fails", async () => {
+    projects = [aProject(1)];
+    nodesByProject.set(1, [aNode(11, 1, { fileName: "keep.txt" }), aNode(12, 1, { fileName: "drop.txt" })]);
+    bridge.handle("delete_node", (args) => {
+      if (args.id === 11) throw "Failed to delete node: busy";
+      return null;
+    });
+    await startApp();
+    fireEvent.click(await screen.findByText("drop.txt"));
+    fireEvent.click(screen.getByRole("button", { name: "Remove" }));
+    fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Remove" }));
+    await vi.waitFor(() => expect(screen.queryByText("drop.txt")).toBeNull());
+    expect(bridge.callsOf("delete_node")).toEqual([{ id: 12 }]);
+
+    fireEvent.click(screen.getByText("keep.txt"));
+    fireEvent.click(screen.getByRole("button", { name: "Remove" }));
+    fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Remove" }));
+    await vi.waitFor(() => expect(window.alert).toHaveBeenCalledWith("Failed to delete nodes"));
+    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    expect(screen.getByText("keep.txt")).toBeTruthy();
+  });
+
+  it("shows File Not Found for a missing card without asking the opener, and opens its last folder", async () => {
+    projects = [aProject(1)];
+    nodesByProject.set(1, [aNode(11, 1, { fileName: "gone.pdf", filePath: "/home/u/case/gone.pdf", missing: true })]);
+    bridge.handle("plugin:opener|open_path", () => null);
+    await startApp();
+    fireEvent.doubleClick(await screen.findByText("gone.pdf"));
+    expect(await screen.findByText("File Not Found")).toBeTruthy();
+    expect(bridge.callsOf("plugin:opener|open_path")).toEqual([]);
+    fireEvent.click(screen.getByRole("button", { name: "Open Last Known Folder" }));
+    await vi.waitFor(() => expect(bridge.callsOf("plugin:opener|open_path")).toEqual([{ path: "/home/u/case" }]));
+    await vi.waitFor(() => expect(screen.queryByText("File Not Found")).toBeNull());
+  });
+
+  it("shows File Not Found when the opener refuses a file", async () => {
+    projects = [aProject(1)];
+    nodesByProject.set(1, [aNode(11, 1, { fileName: "a.pdf", filePath: "/srv/a.pdf" })]);
+    bridge.handle("plugin:opener|open_path", () => {
+      throw "Command plugin:opener|open_path not allowed by ACL";
+    });
+    await startApp();
+    fireEvent.doubleClick(await screen.findByText("a.pdf"));
+    expect(await screen.findByText("File Not Found")).toBeTruthy();
+    expect(bridge.callsOf("plugin:opener|open_path")).toEqual([{ path: "/srv/a.pdf" }]);
+  });
+});
