@@ -4,6 +4,7 @@ import {
   useCallback,
   useEffect,
   useImperativeHandle,
+  useLayoutEffect,
   useMemo,
   useRef,
   useState,
@@ -38,8 +39,10 @@ import {
   windowPointToPagePoint,
   zoomAround,
   type Point,
+  type VisibleArea,
 } from "./viewMath";
 import { GridLayer } from "./GridLayer";
+import { drawnArea, needsNewDrawnArea } from "./culling";
 
 export interface BoardHandle {
   handleExternalDrop(paths: string[], windowPoint: Point): void;
@@ -427,6 +430,12 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const closePicker = useCallback(() => setPicker(null), []);
 
   const area = useMemo(() => visibleArea(view, size.width, size.height), [view, size.width, size.height]);
+  // The part of the board whose cards and arrows are put into the scene; follows pans and zooms.
+  const [drawn, setDrawn] = useState(() => drawnArea(area));
+  const followArea = useCallback((live: VisibleArea) => {
+    setDrawn((previous) => (needsNewDrawnArea(previous, live) ? drawnArea(live) : previous));
+  }, []);
+  useLayoutEffect(() => followArea(area), [area, followArea]);
   const guideArea = area;
   const dropTarget = dropTargetId != null ? nodesById.get(dropTargetId) : undefined;
   const drawnEnd = drawing && dropTarget ? edgePoint(dropTarget, drawing.end) : drawing?.end;
@@ -463,6 +472,11 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         onMouseDown={onStageMouseDown}
         onMouseUp={endPan}
         onMouseLeave={endPan}
+        onDragMove={(e: StageEvent) => {
+          const stage = stageRef.current;
+          if (!stage || e.target !== stage) return;
+          followArea(visibleArea({ ...viewRef.current, pan: stage.position() }, size.width, size.height));
+        }}
         onDragEnd={(e: StageEvent) => {
           const stage = stageRef.current;
           if (!stage || e.target !== stage) return;
@@ -492,6 +506,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           )}
           <FileNodesLayer
             nodes={props.nodes}
+            drawnArea={drawn}
             selectedIds={props.selectedNodeIds}
             snapToGrid={props.snapToGrid ?? false}
             gridVisible={view.gridVisible}
@@ -533,6 +548,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           <RelationshipArrows
             relationships={props.relationships}
             nodesById={nodesById}
+            drawnArea={drawn}
             selectedId={props.selectedRelationshipId}
             highlightIds={props.highlightNodeIds}
             highlightRelationshipIds={props.highlightRelationshipIds}

@@ -5,10 +5,13 @@ import type { AnchorName } from "./CardAnchors";
 import { GRID_STEP } from "./constants";
 import { NodeCard, type CardPointerEvent } from "./NodeCard";
 import { dragPosition } from "./snapping";
-import type { Point } from "./viewMath";
+import { cardInArea } from "./culling";
+import type { Point, VisibleArea } from "./viewMath";
 
 export interface FileNodesLayerProps {
   nodes: Node[];
+  /** when given, only cards meeting this part of the board are put into the scene */
+  drawnArea?: VisibleArea;
   selectedIds: ReadonlySet<Id>;
   snapToGrid: boolean;
   gridVisible: boolean;
@@ -72,6 +75,7 @@ export function FileNodesLayer(props: FileNodesLayerProps) {
   return (
     <>
       {props.nodes.map((node) => {
+        if (props.drawnArea && !cardInArea(props.drawnArea, node)) return null;
         const score = props.criticalScores ? (props.criticalScores.get(node.id) ?? 0) : undefined;
         return (
           <NodeCard

@@ -1,5 +1,5 @@
 import type Konva from "konva";
-import { memo } from "react";
+import { memo, useRef } from "react";
 import { Group, Label, Line, Shape, Tag, Text } from "react-konva";
 import type { Id, Node, Relationship } from "../types";
 import {
@@ -12,11 +12,14 @@ import {
   startDirection,
   type ArrowCurve,
 } from "./arrowGeometry";
-import type { Point } from "./viewMath";
+import { pointsInArea } from "./culling";
+import type { Point, VisibleArea } from "./viewMath";
 
 export interface RelationshipArrowsProps {
   relationships: Relationship[];
   nodesById: ReadonlyMap<Id, Node>;
+  /** when given, only arrows passing near this part of the board are put into the scene */
+  drawnArea?: VisibleArea;
   selectedId?: Id | null;
   highlightIds?: ReadonlySet<Id> | null;
   highlightRelationshipIds?: ReadonlySet<Id>;
@@ -38,8 +41,7 @@ function traceCurve(context: Konva.Context, curve: ArrowCurve) {
 
 interface ArrowProps {
   relationship: Relationship;
-  source: Node;
-  target: Node;
+  curve: ArrowCurve;
   emphasised: boolean;
   dimmed: boolean;
   thickness: number;
@@ -52,7 +54,7 @@ interface ArrowProps {
 
 const Arrow = memo(function Arrow(props: ArrowProps) {
   const { relationship: r } = props;
-  const curve = arrowCurve(props.source, props.target, r);
+  const { curve } = props;
   const width = arrowWidth(props.thickness, props.emphasised);
   const head = arrowheadSize(width);
   const colour = arrowColour(props.emphasised);
@@ -114,6 +116,15 @@ const Arrow = memo(function Arrow(props: ArrowProps) {
 
 /** The arrows between cards, in the order of the list, later ones on top. */
 export function RelationshipArrows(props: RelationshipArrowsProps) {
+  // A curve stays the same object while its arrow and both cards do, so unchanged arrows are not drawn again.
+  const curves = useRef(new WeakMap<Relationship, { source: Node; target: Node; curve: ArrowCurve }>());
+  const curveOf = (r: Relationship, source: Node, target: Node) => {
+    const known = curves.current.get(r);
+    if (known && known.source === source && known.target === target) return known.curve;
+    const curve = arrowCurve(source, target, r);
+    curves.current.set(r, { source, target, curve });
+    return curve;
+  };
   const showLabels = props.showLabels ?? true;
   const thickness = props.arrowThickness ?? 2;
   const fontSize = props.arrowLabelFontSize ?? 12;
@@ -123,13 +134,15 @@ export function RelationshipArrows(props: RelationshipArrowsProps) {
         const source = props.nodesById.get(r.sourceId);
         const target = props.nodesById.get(r.targetId);
         if (!source || !target) return null;
+        const curve = curveOf(r, source, target);
+        const { start, c1, mid, c2, end } = curve;
+        if (props.drawnArea && !pointsInArea(props.drawnArea, [start, c1, mid, c2, end])) return null;
         const highlight = props.highlightIds;
         return (
           <Arrow
             key={r.id}
             relationship={r}
-            source={source}
-            target={target}
+            curve={curve}
             emphasised={r.id === props.selectedId || (props.highlightRelationshipIds?.has(r.id) ?? false)}
             dimmed={highlight != null && !highlight.has(r.sourceId) && !highlight.has(r.targetId)}
             thickness={thickness}
