@@ -5,10 +5,40 @@ import { useNodeStore } from "./stores/nodeStore";
 import { useProjectStore } from "./stores/projectStore";
 import { aNode, aProject } from "./testing/records";
 import { resetDataStores } from "./testing/resetStores";
+import type { BoardProps } from "./board/Board";
 import type { Node, Project } from "./types";
 
-// The list stands in for the board here, so these tests do not depend on a canvas.
-vi.mock("./app/boardMount", async (original) => ({ ...(await original<object>()), Board: null }));
+// A plain list stands in for the canvas board: it shows the cards it is given, reports clicks and
+// double clicks, places native drops at the window point, and asks for removal through the root.
+vi.mock("./board/Board", async () => {
+  const { forwardRef, useImperativeHandle } = await import("react");
+  const { useAppOperations } = await import("./app/appOperations");
+  const Board = forwardRef(function Board(props: BoardProps, ref) {
+    const operations = useAppOperations();
+    useImperativeHandle(ref, () => ({
+      handleExternalDrop: (paths: string[], point: { x: number; y: number }) => props.onDropFiles?.(paths, point),
+      zoomToFit() {},
+      panToNode() {},
+    }));
+    return (
+      <div>
+        <button type="button" onClick={() => operations.onDeleteNodes([...props.selectedNodeIds])}>
+          Remove
+        </button>
+        {props.nodes.map((node) => (
+          <div
+            key={node.id}
+            onClick={() => props.onSelectNodes?.([node.id], false)}
+            onDoubleClick={() => props.onOpenNode?.(node)}
+          >
+            {node.fileName}
+          </div>
+        ))}
+      </div>
+    );
+  });
+  return { Board };
+});
 const { App } = await import("./App");
 
 let bridge: FakeBridge;
@@ -72,7 +102,7 @@ describe("application root", () => {
   it("starts on an empty database with the empty sidebar and no board", async () => {
     await startApp();
     expect(screen.getByText("No projects yet. Create one to start mapping.")).toBeTruthy();
-    expect(screen.getByText("Select or create a project to start mapping.")).toBeTruthy();
+    expect(useProjectStore.getState().currentProjectId).toBeNull();
     expect(bridge.callsOf("get_app_preference")).toHaveLength(10);
   });
 
@@ -129,6 +159,7 @@ describe("application root", () => {
 
     const sidebar = within(screen.getByRole("complementary"));
     fireEvent.click(sidebar.getByText("Older"));
+    expect(useProjectStore.getState().isSwitching).toBe(true);
     expect(await screen.findByText("older-card.txt")).toBeTruthy();
     expect(screen.queryByText("newer-card.txt")).toBeNull();
     const loads = bridge.callsOf("list_nodes").length;

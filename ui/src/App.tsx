@@ -1,14 +1,15 @@
 import { useCallback, useRef, useState } from "react";
-import { CardList } from "./app/CardList";
 import { FloatingExpandButton } from "./app/FloatingExpandButton";
-import { Board, type BoardHandle, type BoardInputs, type Point } from "./app/boardMount";
+import { type AppOperations, AppOperationsContext } from "./app/appOperations";
 import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
 import { useFileOpener } from "./app/useFileOpener";
 import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
 import { useProjectHandlers } from "./app/useProjectHandlers";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
+import { Board, type BoardHandle, type BoardProps } from "./board/Board";
 import { planDrop } from "./board/dropPlacement";
+import type { Point } from "./board/viewMath";
 import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
@@ -49,8 +50,6 @@ export function App() {
   const relationships = useRelationshipStore((s) => s.relationships);
   const arrowThickness = usePreferencesStore((s) => s.arrowThickness);
   const arrowLabelFontSize = usePreferencesStore((s) => s.arrowLabelFontSize);
-  const canUndo = useUndoStore((s) => s.canUndo);
-  const canRedo = useUndoStore((s) => s.canRedo);
 
   const [sidebarCollapsed, setSidebarCollapsed] = useState(false);
   const [inspectorCollapsed, setInspectorCollapsed] = useState(false);
@@ -246,7 +245,32 @@ export function App() {
   const onUndo = () => void useUndoStore.getState().undo();
   const onRedo = () => void useUndoStore.getState().redo();
 
-  const boardInputs: BoardInputs = {
+  const clearAll = useCallback(() => {
+    setSelectedNodeIds(EMPTY_SET);
+    setSelectedRelationshipId(null);
+  }, []);
+
+  const operations: AppOperations = {
+    openCreateProject: () => setCreateOpen(true),
+    toggleSidebar: () => setSidebarCollapsed((collapsed) => !collapsed),
+    toggleInspector: () => setInspectorCollapsed((collapsed) => !collapsed),
+    onToggleGrid,
+    onZoomIn,
+    onZoomOut,
+    onZoomFit,
+    onSelectNodes,
+    clearSelection: clearAll,
+    onOpenNode: opener.openNode,
+    onRevealNode: opener.revealNode,
+    onRenameNode: (node, name) => void onRenameNode(node, name),
+    onDeleteNodes,
+    onRelationshipUpdate: (id, patch) => void useRelationshipStore.getState().updateRelationship(id, patch),
+    onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
+    onUndo,
+    onRedo,
+  };
+
+  const boardProps: BoardProps = {
     project: currentProject,
     isSwitching,
     viewport,
@@ -261,8 +285,6 @@ export function App() {
     snapToGrid,
     arrowThickness,
     arrowLabelFontSize,
-    canUndo,
-    canRedo,
     onViewportChange,
     onToggleGrid,
     onDropFiles: (paths, point) => void handleDropFiles(paths, point),
@@ -270,94 +292,74 @@ export function App() {
     onDragNodeStart,
     onDragNodeMove,
     onDragNodeEnd,
-    onRenameNode: (node, name) => void onRenameNode(node, name),
     onOpenNode: opener.openNode,
-    onRevealNode: opener.revealNode,
-    onDeleteNodes,
-    onUndo,
-    onRedo,
-    onZoomIn,
-    onZoomOut,
-    onZoomFit,
     onRelationshipCreate,
-    onRelationshipUpdate: (id, patch) => void useRelationshipStore.getState().updateRelationship(id, patch),
+    onRelationshipUpdate: operations.onRelationshipUpdate,
     onRelationshipSelect: setSelectedRelationshipId,
-    onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
   };
 
   const searching = searchText !== "";
   return (
-    <TooltipProvider>
-      <div className="flex h-screen flex-col gap-4 p-4 text-[var(--text-primary)]">
-        {/* The top bar goes here, above the main row. */}
-        <div className="relative flex min-h-0 flex-1 gap-4">
-          <ProjectSidebar
-            projects={searching ? filteredProjects : projects}
-            currentId={currentProject?.id ?? null}
-            collapsed={sidebarCollapsed}
-            isLoading={isLoading}
-            searchEmpty={searching && filteredProjects.length === 0}
-            onToggleCollapse={() => setSidebarCollapsed((collapsed) => !collapsed)}
-            onCreate={() => setCreateOpen(true)}
-            onSelect={selectProject}
-            onRename={setRenameTarget}
-            onDelete={setDeleteTarget}
-          />
-          {sidebarCollapsed ? <FloatingExpandButton side="left" onClick={() => setSidebarCollapsed(false)} /> : null}
-          <main className="glass-panel shadow-glass min-w-0 flex-1 rounded-2xl p-3">
-            <div ref={boardFrameRef} className="h-full w-full">
-              {Board ? (
-                <Board ref={boardRef} {...boardInputs} />
-              ) : (
-                <CardList
-                  project={currentProject}
-                  isSwitching={isSwitching}
-                  nodes={nodes}
-                  selectedNodeIds={selectedNodeIds}
-                  onSelectNodes={onSelectNodes}
-                  onOpenNode={opener.openNode}
-                  onRevealNode={opener.revealNode}
-                  onDeleteNodes={onDeleteNodes}
-                />
-              )}
-            </div>
-          </main>
-          {/* The inspector goes here, at the right of the board; it folds away with inspectorCollapsed. */}
-          {inspectorCollapsed ? (
-            <FloatingExpandButton side="right" onClick={() => setInspectorCollapsed(false)} />
-          ) : null}
-        </div>
-        {/* The status bar goes here, below the main row. */}
+    <AppOperationsContext.Provider value={operations}>
+      <TooltipProvider>
+        <div className="flex h-screen flex-col gap-4 p-4 text-[var(--text-primary)]">
+          {/* The top bar goes here, above the main row. */}
+          <div className="relative flex min-h-0 flex-1 gap-4">
+            <ProjectSidebar
+              projects={searching ? filteredProjects : projects}
+              currentId={currentProject?.id ?? null}
+              collapsed={sidebarCollapsed}
+              isLoading={isLoading}
+              searchEmpty={searching && filteredProjects.length === 0}
+              onToggleCollapse={operations.toggleSidebar}
+              onCreate={operations.openCreateProject}
+              onSelect={selectProject}
+              onRename={setRenameTarget}
+              onDelete={setDeleteTarget}
+            />
+            {sidebarCollapsed ? <FloatingExpandButton side="left" onClick={() => setSidebarCollapsed(false)} /> : null}
+            <main className="glass-panel shadow-glass min-w-0 flex-1 rounded-2xl p-3">
+              <div ref={boardFrameRef} className="h-full w-full">
+                <Board ref={boardRef} {...boardProps} />
+              </div>
+            </main>
+            {/* The inspector goes here, at the right of the board; it folds away with inspectorCollapsed. */}
+            {inspectorCollapsed ? (
+              <FloatingExpandButton side="right" onClick={() => setInspectorCollapsed(false)} />
+            ) : null}
+          </div>
+          {/* The status bar goes here, below the main row. */}
 
-        <ProjectDialogs
-          createOpen={createOpen}
-          onCloseCreate={() => setCreateOpen(false)}
-          renameTarget={renameTarget}
-          onCloseRename={() => setRenameTarget(null)}
-          deleteTarget={deleteTarget}
-          onCloseDelete={() => setDeleteTarget(null)}
-          onCreate={projectHandlers.create}
-          onRename={projectHandlers.rename}
-          onDelete={projectHandlers.remove}
-        />
-        <MissingFileDialog
-          node={opener.missingNode}
-          onOpenChange={(open) => !open && opener.setMissingNode(null)}
-          onOpenFolder={opener.openLastKnownFolder}
-        />
-        <ConfirmDialog
-          open={removeConfirmOpen}
-          onOpenChange={setRemoveConfirmOpen}
-          title="Remove nodes"
-          description={REMOVAL_WARNING}
-          confirmText="Remove"
-          variant="destructive"
-          onConfirm={confirmRemoveNodes}
-        />
-        <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
-        <BusyOverlay kind={busy} />
-      </div>
-    </TooltipProvider>
+          <ProjectDialogs
+            createOpen={createOpen}
+            onCloseCreate={() => setCreateOpen(false)}
+            renameTarget={renameTarget}
+            onCloseRename={() => setRenameTarget(null)}
+            deleteTarget={deleteTarget}
+            onCloseDelete={() => setDeleteTarget(null)}
+            onCreate={projectHandlers.create}
+            onRename={projectHandlers.rename}
+            onDelete={projectHandlers.remove}
+          />
+          <MissingFileDialog
+            node={opener.missingNode}
+            onOpenChange={(open) => !open && opener.setMissingNode(null)}
+            onOpenFolder={opener.openLastKnownFolder}
+          />
+          <ConfirmDialog
+            open={removeConfirmOpen}
+            onOpenChange={setRemoveConfirmOpen}
+            title="Remove nodes"
+            description={REMOVAL_WARNING}
+            confirmText="Remove"
+            variant="destructive"
+            onConfirm={confirmRemoveNodes}
+          />
+          <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
+          <BusyOverlay kind={busy} />
+        </div>
+      </TooltipProvider>
+    </AppOperationsContext.Provider>
   );
 }
 
