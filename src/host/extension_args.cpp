@@ -1,0 +1,36 @@
+#include "host/extension_args.hpp"
+
+namespace quillory::host {
+
+std::string invalid_args_message(std::string_view key, std::string_view command, std::string_view reason) {
+    return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
+}
+
+std::expected<std::string, std::string> required_string(const nlohmann::json& args, std::string_view key,
+                                                        std::string_view command) {
+    const auto it = args.find(key);
+    if (it == args.end() || it->is_null()) {
+        return std::unexpected(invalid_args_message(key, command, "command " + std::string(command) +
+                                                                     " missing required key " + std::string(key)));
+    }
+    if (!it->is_string()) return std::unexpected(invalid_args_message(key, command, "expected a string"));
+    return it->get<std::string>();
+}
+
+std::optional<std::string> optional_string(const nlohmann::json& args, std::string_view key) {
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+bool optional_bool(const nlohmann::json& args, std::string_view key, bool fallback) {
+    const auto it = args.find(key);
+    return it != args.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+const nlohmann::json& options_of(const nlohmann::json& args) {
+    const auto it = args.find("options");
+    return it != args.end() && it->is_object() ? *it : args;
+}
+
+}  // namespace quillory::host

@@ -1,0 +1,41 @@
+// The host extensions the interface calls as "plugin:<id>|<command>". Argument shapes:
+//
+//   opener   open_path {path}, open_url {url}, reveal_item_in_dir {paths: [path]} or {path}
+//   dialog   open {options: {title?, defaultPath?, directory?, multiple?, filters?: [{name, extensions}]}}
+//              -> null | path | [path];  save {options: {title?, defaultPath?, filters?}} -> null | path
+//            message {message, title?, kind?: "info"|"warning"|"error", okLabel?} -> null
+//            ask {message, title?, kind?, yesLabel?, noLabel?} -> bool
+//            confirm {message, title?, kind?, okLabel?, cancelLabel?} -> bool
+//   fs       exists {path} -> bool; mkdir {path, options?: {recursive?}}; read_dir {path} -> [{name,
+//              isDirectory, isFile, isSymlink}]; read_file {path} -> [byte]; read_text_file {path} ->
+//              text; read_text_file_lines {path} -> [line]; write_file {path, data: [byte] | base64:
+//              text, options?: {append?}}; write_text_file {path, contents, options?: {append?}}
+//   path     basename {path, ext?}, dirname {path}, extname {path}, is_absolute {path}, join {paths},
+//            normalize {path}, resolve {paths}, resolve_directory {directory, path?} with directory one
+//              of "home", "download", "document", "desktop", "picture", "video", "audio", "temp",
+//              "appData" -> path or null when the system has no such folder
+//   process  exit {code?}, restart {}
+//   event    listen {event} -> id, unlisten {event, eventId}, emit {event, payload?},
+//            emit_to {target, event, payload?}
+//   app      name, version, identifier, bundle_type, host_version
+//
+// The file-system commands reach only paths the user picked in this run's open and save dialogs and
+// the inside of folders picked there; the opener opens files under the home folder and web, mail
+// and telephone links.
+#pragma once
+
+#include <memory>
+
+#include "host/host.hpp"
+
+namespace quillory::host {
+
+std::unique_ptr<Extension> make_opener_extension();
+std::unique_ptr<Extension> make_dialog_extension();
+std::unique_ptr<Extension> make_fs_extension();
+std::unique_ptr<Extension> make_process_extension();
+std::unique_ptr<Extension> make_path_extension();
+std::unique_ptr<Extension> make_event_extension();
+std::unique_ptr<Extension> make_app_extension();
+
+}  // namespace quillory::host

@@ -1,0 +1,23 @@
+// File drags from outside the program onto the web view, reported as the three drop events.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/host.hpp"
+
+namespace quillory::host {
+
+// Takes over drags that carry files from outside the program; drags that start in the page, or carry
+// no files, stay with WebKit.
+void attach_file_drag_handlers(Host& host, GtkWidget* view);
+
+// The window-event hook: emits "app://file-drop-hover", "app://file-drop" or
+// "app://file-drop-cancelled" with its payload.
+void handle_file_drop(Host& host, const FileDragEvent& event);
+
+// Local paths of a text/uri-list drag in their order; URIs that name no local file and file names that
+// are not valid UTF-8 are left out.
+std::vector<std::string> paths_from_uris(const char* const* uris);
+
+}  // namespace quillory::host

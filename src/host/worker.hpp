@@ -1,0 +1,16 @@
+// Runs an extension's work on the worker pool and answers the call on the main thread.
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <string>
+
+#include "host/reply.hpp"
+
+namespace quillory::host {
+
+// `work` runs on a worker thread and must not touch GTK or WebKit; its JSON text or message settles
+// `reply` back on the main thread.
+void run_on_worker(std::function<std::expected<std::string, std::string>()> work, Reply reply);
+
+}  // namespace quillory::host

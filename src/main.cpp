@@ -1,0 +1,83 @@
+// The program's entry: registers the host extensions and the hooks, builds the application context
+// on its own thread, then runs the window and its event loop.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/dispatcher.hpp"
+#include "host/app_context.hpp"
+#include "host/builtin_file_table.hpp"
+#include "host/extensions.hpp"
+#include "host/file_drop.hpp"
+#include "host/host.hpp"
+#include "host/menu_bar.hpp"
+
+namespace {
+
+using namespace quillory;
+
+constexpr int kStartupFailureStatus = 101;
+
+// Lets the application's commands end the event loop (quit_app).
+class HostExit final : public app::ExitRequester {
+public:
+    explicit HostExit(host::Host& host) : host_(host) {}
+    void request_exit(int code) override { host_.request_exit(code); }
+
+private:
+    host::Host& host_;
+};
+
+void invoke_handler(host::Host& host, host::CommandRequest request) {
+    HostExit exit(host);
+    const auto result = app::dispatch(request.name, request.args, exit);
+    switch (result.status) {
+    case app::DispatchStatus::Ok: request.reply.resolve(result.text); break;
+    case app::DispatchStatus::Error: request.reply.reject(result.text); break;
+    case app::DispatchStatus::NotHandled: request.reply.reject(app::command_not_found_message(request.name)); break;
+    }
+}
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::exit(kStartupFailureStatus);
+}
+
+int run(host::RunOptions options) {
+    host::Host host;
+    host.add_extension(host::make_opener_extension());
+    host.add_extension(host::make_dialog_extension());
+    host.add_extension(host::make_fs_extension());
+    host.add_extension(host::make_process_extension());
+    host.add_extension(host::make_path_extension());
+    host.add_extension(host::make_event_extension());
+    host.add_extension(host::make_app_extension());
+
+    host.set_setup([](host::Host& h) { return host::build_app_menu(h); });
+    host.set_menu_listener([](host::Host& h, std::string_view id) { host::handle_menu_event(h, id); });
+    host.set_window_listener([](host::Host& h, const host::FileDragEvent& event) { host::handle_file_drop(h, event); });
+    host.set_command_handler([](host::Host& h, host::CommandRequest request) { invoke_handler(h, std::move(request)); });
+
+    auto context = host::build_context_on_thread(host::builtin_file_table());
+    if (!context) {
+        if (context.error().kind == host::ContextFailure::Kind::ThreadNotCreated) fail(context.error().message);
+        fail("the generated application context failed during its creation: " + context.error().message);
+    }
+    auto status = host.run(*context, options);
+    if (!status) fail("error while running the application: " + status.error());
+    return *status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    host::RunOptions options;
+#ifdef QUILLORY_AUTOMATION
+    // Test builds take one argument: WebKitWebDriver starts the program with it.
+    if (argc == 2 && std::string_view(argv[1]) == "--automation") options.automation = true;
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    return run(options);
+}

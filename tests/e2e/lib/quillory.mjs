@@ -1,0 +1,192 @@
+// End-to-end harness: drives the real program under Xvfb through WebKitWebDriver and webdriverio.
+//
+// Run the suites with tests/e2e/run (it starts Xvfb). In a spec file (tests/e2e/specs/*.test.mjs):
+//
+//   import { test } from "node:test";
+//   import { withQuillory } from "../lib/quillory.mjs";
+//
+//   test("lists projects", () => withQuillory("lists-projects", async (app) => {
+//     const answer = await app.call("list_projects", {});  // { ok: true, value } or { ok: false, error }
+//     await app.listen("menu://new-project");              // records that event from now on
+//     await app.key("ctrl+n");                             // xdotool key into the window
+//     await app.waitForEvent("menu://new-project");        // -> [{ event, payload }, ...]
+//     app.browser;                                          // the webdriverio browser, for the page itself
+//   }));
+//
+// withQuillory gives each call a fresh data folder (XDG_DATA_HOME, removed afterwards), a WebKitWebDriver
+// on a free port and a session that starts the program with --automation; when the body throws, a
+// screenshot of the screen is saved as tests/e2e/artifacts/<name>.png. startQuillory() and
+// app.stop() do the same by hand. The program is build/test/src/host/quillory, or $QUILLORY_BIN.
+import { execFile, spawn } from "node:child_process";
+import { mkdtemp, mkdir, rm, stat } from "node:fs/promises";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
+import { remote } from "webdriverio";
+
+const run = promisify(execFile);
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const e2eDir = path.resolve(here, "..");
+export const repoDir = path.resolve(e2eDir, "../..");
+export const artifactsDir = path.join(e2eDir, "artifacts");
+export const programPath = process.env.QUILLORY_BIN ?? path.join(repoDir, "build/test/src/host/quillory");
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+async function waitForDriver(port, driver) {
+  const deadline = Date.now() + 15000;
+  while (Date.now() < deadline) {
+    if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      if (response.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await sleep(50);
+  }
+  throw new Error("WebKitWebDriver did not start");
+}
+
+export async function screenshot(name) {
+  await mkdir(artifactsDir, { recursive: true });
+  const file = path.join(artifactsDir, `${name.replace(/[^\w.-]+/g, "_")}.png`);
+  await run("import", ["-window", "root", file]).catch((error) => console.error(`screenshot failed: ${error.message}`));
+  return file;
+}
+
+// The window's id on the X display, for xdotool.
+async function windowId() {
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Quillory$"]).catch(() => ({ stdout: "" }));
+    const id = stdout.trim().split("\n").filter(Boolean).at(-1);
+    if (id) return id;
+    await sleep(100);
+  }
+  throw new Error("the Quillory window did not appear");
+}
+
+export async function startQuillory({ env = {} } = {}) {
+  await stat(programPath).catch(() => {
+    throw new Error(`no program at ${programPath}: build the test preset or set QUILLORY_BIN`);
+  });
+  const dataHome = await mkdtemp(path.join(tmpdir(), "quillory-e2e-"));
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const app = {
+    dataHome,
+    driver,
+    browser: null,
+    window: null,
+    async stop() {
+      if (app.browser) await app.browser.deleteSession().catch(() => {});
+      app.browser = null;
+      if (driver.exitCode === null) {
+        driver.kill("SIGTERM");
+        await new Promise((resolve) => driver.once("exit", resolve));
+      }
+      await rm(dataHome, { recursive: true, force: true });
+    },
+    // window.quillory.invoke(name, args), settled as { ok: true, value } or { ok: false, error }.
+    async call(name, args = {}) {
+      return app.browser.executeAsync(
+        (name, args, done) => {
+          // An answer with a field named "error" would be taken for a failed script by WebKitWebDriver.
+          window.quillory.invoke(name, args).then(
+            (value) => done({ ok: true, value }),
+            (failure) => done({ ok: false, failure }),
+          );
+        },
+        name,
+        args,
+      ).then(({ ok, value, failure }) => (ok ? { ok, value } : { ok, error: failure }));
+    },
+    // Starts recording `event` in the page; resolves once the subscription is in place.
+    async listen(event) {
+      const answer = await app.browser.executeAsync((event, done) => {
+        window.__e2eEvents ??= {};
+        window.__e2eEvents[event] ??= [];
+        window.quillory.listen(event, (message) => window.__e2eEvents[event].push(message)).then(
+          () => done({ ok: true }),
+          (failure) => done({ ok: false, failure }),
+        );
+      }, event);
+      if (!answer.ok) throw new Error(`listen ${event} failed: ${answer.failure}`);
+    },
+    async events(event) {
+      return app.browser.execute((event) => (window.__e2eEvents?.[event] ?? []).slice(), event);
+    },
+    async waitForEvent(event, { count = 1, timeout = 5000 } = {}) {
+      let received = [];
+      await app.browser.waitUntil(
+        async () => {
+          received = await app.events(event);
+          return received.length >= count;
+        },
+        { timeout, timeoutMsg: `no ${event} within ${timeout} ms` },
+      );
+      return received;
+    },
+    // Types a key combination (xdotool syntax, e.g. "ctrl+n") into the focused window.
+    async key(combination) {
+      await run("xdotool", ["windowfocus", "--sync", app.window]);
+      await run("xdotool", ["key", "--clearmodifiers", combination]);
+    },
+  };
+  try {
+    await waitForDriver(port, driver);
+    app.browser = await remote({
+      hostname: "127.0.0.1",
+      port,
+      logLevel: "warn",
+      connectionRetryCount: 0,
+      capabilities: {
+        browserName: "Quillory",
+        // WebKitWebDriver speaks classic WebDriver only; without this webdriverio asks for BiDi.
+        "wdio:enforceWebDriverClassic": true,
+        "webkitgtk:browserOptions": { binary: programPath, args: ["--automation"] },
+      },
+    });
+    await app.browser.waitUntil(
+      () => app.browser.execute(() => document.readyState === "complete" && typeof window.quillory === "object"),
+      { timeout: 15000, timeoutMsg: "the built-in page did not load" },
+    );
+    app.window = await windowId();
+  } catch (error) {
+    await screenshot("startup-failure");
+    await app.stop();
+    throw error;
+  }
+  return app;
+}
+
+// Runs `body` with a fresh program; saves a screenshot named `name` when it fails.
+export async function withQuillory(name, body, options) {
+  const app = await startQuillory(options);
+  try {
+    return await body(app);
+  } catch (error) {
+    const file = await screenshot(name);
+    console.error(`screenshot of the failure: ${file}`);
+    throw error;
+  } finally {
+    await app.stop();
+  }
+}
