@@ -11,6 +11,8 @@
 //     await app.key("ctrl+n");                             // xdotool key into the window
 //     await app.waitForEvent("menu://new-project");        // -> [{ event, payload }, ...]
 //     app.browser;                                          // the webdriverio browser, for the page itself
+//     const source = await startDragSource([file]);         // a window offering `file` as a file drag
+//     await dragWithMouse(source.center, { x: 400, y: 300 }); // press, move in steps, release
 //   }));
 //
 // withQuillory gives each call a fresh data folder (XDG_DATA_HOME, removed afterwards), a WebKitWebDriver
@@ -189,4 +191,59 @@ export async function withQuillory(name, body, options) {
   } finally {
     await app.stop();
   }
+}
+
+// The window's position and size on the screen.
+export async function windowGeometry(id) {
+  const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", id]);
+  const value = (key) => Number(stdout.match(new RegExp(`^${key}=(\\d+)`, "m"))[1]);
+  return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
+}
+
+// Builds the drag-source fixture once per change of its source and starts it at (x, y); it offers
+// `paths` as a drag of text/uri-list. Call source.stop() when done.
+export async function startDragSource(paths, { x = 1500, y = 100 } = {}) {
+  const source = path.join(e2eDir, "fixtures/drag_source.c");
+  const { mtimeMs } = await stat(source);
+  const binary = path.join(tmpdir(), `quillory-e2e-drag-source-${Math.floor(mtimeMs)}`);
+  if (!(await stat(binary).catch(() => null))) {
+    const { stdout: flags } = await run("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]);
+    await run("cc", ["-o", binary, source, ...flags.trim().split(/\s+/)]);
+  }
+  const child = spawn(binary, [String(x), String(y), ...paths], { stdio: ["ignore", "pipe", "inherit"] });
+  await new Promise((resolve, reject) => {
+    child.once("exit", (code) => reject(new Error(`drag source exited with ${code}`)));
+    child.stdout.on("data", (data) => {
+      if (String(data).includes("ready")) resolve();
+    });
+  });
+  await sleep(200);
+  return {
+    center: { x: x + 100, y: y + 100 },
+    async stop() {
+      if (child.exitCode === null) {
+        child.kill("SIGTERM");
+        await new Promise((resolve) => child.once("exit", resolve));
+      }
+    },
+  };
+}
+
+// Presses the left button at `from`, moves to each point of `through` in small steps, and releases
+// there, as a user's drag would.
+export async function dragWithMouse(from, ...through) {
+  await run("xdotool", ["mousemove", "--sync", String(from.x), String(from.y), "mousedown", "1"]);
+  let at = from;
+  for (const to of through) {
+    for (let step = 1; step <= 10; ++step) {
+      const x = Math.round(at.x + ((to.x - at.x) * step) / 10);
+      const y = Math.round(at.y + ((to.y - at.y) * step) / 10);
+      await run("xdotool", ["mousemove", "--sync", String(x), String(y)]);
+      await sleep(30);
+    }
+    at = to;
+  }
+  await sleep(150);
+  await run("xdotool", ["mouseup", "1"]);
+  await sleep(100);
 }
