@@ -41,92 +41,77 @@ DispatchResult answer(CommandResult<Record> result) {
 
 using Handler = DispatchResult (*)(CommandArguments& args, ExitRequester& exit);
 
-// Each handler takes its arguments in the order of the command's table, then runs the body.
-#define QUILLORY_REJECT_ON_FAILURE(args)         \
-    if ((args).failed()) {                       \
-        return rejected((args).message());       \
-    }
+// Each handler takes its arguments in the order of the command's table; the body runs only when all of
+// them decoded.
 
 DispatchResult handle_list_projects(CommandArguments&, ExitRequester&) { return answer(list_projects()); }
 
 DispatchResult handle_create_project(CommandArguments& args, ExitRequester&) {
     auto payload = args.required("payload", decode_project_payload);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(create_project(payload));
+    return args.failed() ? rejected(args.message()) : answer(create_project(payload));
 }
 
 DispatchResult handle_rename_project(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
     auto name = args.required("name", to_text);
     auto description = args.optional("description", to_text);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(rename_project(id, name, description));
+    return args.failed() ? rejected(args.message()) : answer(rename_project(id, name, description));
 }
 
 DispatchResult handle_delete_project(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(delete_project(id));
+    return args.failed() ? rejected(args.message()) : answer(delete_project(id));
 }
 
 DispatchResult handle_update_project_viewport(CommandArguments& args, ExitRequester&) {
     auto payload = args.required("payload", decode_viewport_payload);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(update_project_viewport(payload));
+    return args.failed() ? rejected(args.message()) : answer(update_project_viewport(payload));
 }
 
 DispatchResult handle_update_project_notes(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
     auto notes = args.optional("notes", to_text);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(update_project_notes(id, notes));
+    return args.failed() ? rejected(args.message()) : answer(update_project_notes(id, notes));
 }
 
 DispatchResult handle_list_nodes(CommandArguments& args, ExitRequester&) {
     auto project_id = args.required("projectId", to_i64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(list_nodes(project_id));
+    return args.failed() ? rejected(args.message()) : answer(list_nodes(project_id));
 }
 
 DispatchResult handle_add_nodes(CommandArguments& args, ExitRequester&) {
     auto payload = args.required("payload", decode_nodes_payload);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(add_nodes(payload));
+    return args.failed() ? rejected(args.message()) : answer(add_nodes(payload));
 }
 
 DispatchResult handle_rename_node(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
     auto display_name = args.required("displayName", to_text);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(rename_node(id, display_name));
+    return args.failed() ? rejected(args.message()) : answer(rename_node(id, display_name));
 }
 
 DispatchResult handle_delete_node(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(delete_node(id));
+    return args.failed() ? rejected(args.message()) : answer(delete_node(id));
 }
 
 DispatchResult handle_update_node_position(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
     auto x = args.required("x", to_f64);
     auto y = args.required("y", to_f64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(update_node_position(id, x, y));
+    return args.failed() ? rejected(args.message()) : answer(update_node_position(id, x, y));
 }
 
 DispatchResult handle_update_node_notes_tags(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
     auto notes = args.optional("notes", to_text);
     auto tags = args.optional("tags", to_text);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(update_node_notes_tags(id, notes, tags));
+    return args.failed() ? rejected(args.message()) : answer(update_node_notes_tags(id, notes, tags));
 }
 
 DispatchResult handle_list_relationships(CommandArguments& args, ExitRequester&) {
     auto project_id = args.required("projectId", to_i64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(list_relationships(project_id));
+    return args.failed() ? rejected(args.message()) : answer(list_relationships(project_id));
 }
 
 DispatchResult handle_create_relationship(CommandArguments& args, ExitRequester&) {
@@ -142,8 +127,7 @@ DispatchResult handle_create_relationship(CommandArguments& args, ExitRequester&
     a.startDy = args.required("startDy", to_f64);
     a.endDx = args.required("endDx", to_f64);
     a.endDy = args.required("endDy", to_f64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(create_relationship(a));
+    return args.failed() ? rejected(args.message()) : answer(create_relationship(a));
 }
 
 DispatchResult handle_update_relationship(CommandArguments& args, ExitRequester&) {
@@ -157,40 +141,34 @@ DispatchResult handle_update_relationship(CommandArguments& args, ExitRequester&
     c.startDy = args.optional("startDy", to_f64);
     c.endDx = args.optional("endDx", to_f64);
     c.endDy = args.optional("endDy", to_f64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(update_relationship(id, c));
+    return args.failed() ? rejected(args.message()) : answer(update_relationship(id, c));
 }
 
 DispatchResult handle_delete_relationship(CommandArguments& args, ExitRequester&) {
     auto id = args.required("id", to_i64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(delete_relationship(id));
+    return args.failed() ? rejected(args.message()) : answer(delete_relationship(id));
 }
 
 DispatchResult handle_generate_tree_view(CommandArguments& args, ExitRequester&) {
     auto request = args.required("payload", decode_tree_request);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(generate_tree_view(request));
+    return args.failed() ? rejected(args.message()) : answer(generate_tree_view(request));
 }
 
 DispatchResult handle_clear_tree_view(CommandArguments& args, ExitRequester&) {
     auto project_id = args.required("projectId", to_i64);
     auto root_node_id = args.required("rootNodeId", to_i64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(clear_tree_view(project_id, root_node_id));
+    return args.failed() ? rejected(args.message()) : answer(clear_tree_view(project_id, root_node_id));
 }
 
 DispatchResult handle_generate_timeline_view(CommandArguments& args, ExitRequester&) {
     auto request = args.required("payload", decode_timeline_request);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(generate_timeline_view(request));
+    return args.failed() ? rejected(args.message()) : answer(generate_timeline_view(request));
 }
 
 DispatchResult handle_clear_timeline_view(CommandArguments& args, ExitRequester&) {
     auto project_id = args.required("projectId", to_i64);
     auto root_node_id = args.required("rootNodeId", to_i64);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(clear_timeline_view(project_id, root_node_id));
+    return args.failed() ? rejected(args.message()) : answer(clear_timeline_view(project_id, root_node_id));
 }
 
 DispatchResult handle_export_project_bundle(CommandArguments& args, ExitRequester&) {
@@ -199,29 +177,24 @@ DispatchResult handle_export_project_bundle(CommandArguments& args, ExitRequeste
     switches.includeLabels = args.required("includeLabels", to_bool);
     switches.includeTags = args.required("includeTags", to_bool);
     switches.includeNotes = args.required("includeNotes", to_bool);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(export_project_bundle(project_id, switches));
+    return args.failed() ? rejected(args.message()) : answer(export_project_bundle(project_id, switches));
 }
 
 DispatchResult handle_get_app_preference(CommandArguments& args, ExitRequester&) {
     auto key = args.required("key", to_text);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(get_app_preference(key));
+    return args.failed() ? rejected(args.message()) : answer(get_app_preference(key));
 }
 
 DispatchResult handle_set_app_preference(CommandArguments& args, ExitRequester&) {
     auto key = args.required("key", to_text);
     auto value = args.required("value", to_text);
-    QUILLORY_REJECT_ON_FAILURE(args);
-    return answer(set_app_preference(key, value));
+    return args.failed() ? rejected(args.message()) : answer(set_app_preference(key, value));
 }
 
 DispatchResult handle_quit_app(CommandArguments&, ExitRequester& exit) {
     quit_app(exit);
     return answered("null");
 }
-
-#undef QUILLORY_REJECT_ON_FAILURE
 
 struct Command {
     std::string_view name;
