@@ -103,6 +103,13 @@ TEST_F(CommandsTest, NodeCommandsPassValuesThroughUntrimmed) {
     const Json annotated = ok("update_node_notes_tags", {{"id", node}, {"notes", "n"}, {"tags", "a,b"}});
     EXPECT_EQ(annotated["notes"], "n");
     EXPECT_EQ(annotated["tags"], "a,b");
+    // Absent and null both arrive as none, which keeps the stored values.
+    for (const Json& args : {Json{{"id", node}}, Json{{"id", node}, {"notes", nullptr}, {"tags", nullptr}}}) {
+        const Json kept = ok("update_node_notes_tags", args);
+        EXPECT_EQ(kept["notes"], "n");
+        EXPECT_EQ(kept["tags"], "a,b");
+    }
+    EXPECT_EQ(ok("update_node_notes_tags", {{"id", node}, {"tags", ""}})["tags"], "");
     EXPECT_EQ(ok("update_node_position", {{"id", node}, {"x", 1.5}, {"y", 2}}), Json(nullptr));
     EXPECT_EQ(ok("delete_node", {{"id", node}}), Json(nullptr));
     EXPECT_EQ(ok("list_nodes", {{"projectId", project}}), Json::array());
