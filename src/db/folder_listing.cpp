@@ -33,21 +33,22 @@ std::optional<std::int64_t> listing_time(const statx_timestamp& time) {
 
 void read_status(int folder_fd, const dirent& raw, FolderListingEntry& entry) {
     struct statx status {};
-    const unsigned mask = STATX_TYPE | STATX_MTIME | STATX_BTIME;
+    const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
     if (statx(folder_fd, raw.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, mask, &status) != 0 ||
         (status.stx_mask & STATX_TYPE) == 0) {
         // Without a status the listing's own type still tells a link apart.
         entry.is_link = raw.d_type == DT_LNK;
         return;
     }
-    entry.readable = true;
     entry.is_link = S_ISLNK(status.stx_mode);
-    entry.is_folder = S_ISDIR(status.stx_mode);
+    ListedStatus& listed = entry.status.emplace();
+    listed.is_folder = S_ISDIR(status.stx_mode);
+    listed.size = static_cast<std::int64_t>(status.stx_size);
     if ((status.stx_mask & STATX_MTIME) != 0) {
-        entry.modified = listing_time(status.stx_mtime);
+        listed.modified = listing_time(status.stx_mtime);
     }
     if ((status.stx_mask & STATX_BTIME) != 0) {
-        entry.created = listing_time(status.stx_btime);
+        listed.created = listing_time(status.stx_btime);
     }
 }
 

@@ -10,13 +10,18 @@
 
 namespace quillory::db {
 
+// An entry's own status as the listing read it (links not followed).
+struct ListedStatus {
+    bool is_folder = false;
+    std::int64_t size = 0;                 // bytes
+    std::optional<std::int64_t> created;   // birth time in ms; absent when not reported or before 1970
+    std::optional<std::int64_t> modified;  // last-write time in ms; absent before 1970
+};
+
 struct FolderListingEntry {
-    std::string name;         // the raw bytes of the name
-    bool readable = false;    // the entry's own status could be read
-    bool is_link = false;     // a symbolic link (never entered)
-    bool is_folder = false;   // a folder (not a link to one)
-    std::optional<std::int64_t> created;   // birth time in ms, absent when not reported or before 1970
-    std::optional<std::int64_t> modified;  // last-write time in ms, absent before 1970
+    std::string name;                     // the raw bytes of the name
+    bool is_link = false;                 // a symbolic link (never entered)
+    std::optional<ListedStatus> status;   // absent when the entry's status cannot be read
 };
 
 // The entries of the folder at `path` in the order the file system returns them, without "." and

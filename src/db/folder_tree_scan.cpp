@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include "db/folder_listing.hpp"
 #include "db/folder_names.hpp"
 
 namespace quillory::db {
@@ -11,28 +10,40 @@ namespace {
 
 std::string label_for(const std::string& name) { return name + " (unreadable)"; }
 
-// Fills the children of a folder entry. `disk_path` holds the raw bytes that reach the folder,
-// `entry.path` its text form, `name` its last component for the label when it cannot be listed.
-void scan_folder_children(FolderTreeEntry& entry, const std::string& disk_path, const std::string& name) {
-    auto listing = read_folder_listing(disk_path);
+// Where a folder is on disk and how its entries are named.
+struct FolderPlace {
+    std::string disk_path;  // the raw bytes that reach it
+    std::string name;       // its last component, for the label when it cannot be listed
+    bool exact = true;      // its text path is its own path (every name on the way was UTF-8)
+};
+
+void scan_folder_children(FolderTreeEntry& entry, const FolderPlace& place) {
+    auto listing = read_folder_listing(place.disk_path);
     if (!listing) {
-        entry.label = label_for(name);
+        entry.label = label_for(place.name);
         return;
     }
     entry.children.reserve(listing->size());
-    for (const FolderListingEntry& listed : *listing) {
+    for (FolderListingEntry& listed : *listing) {
         if (listed.is_link || is_dot_name(listed.name)) {
             continue;
         }
         NameText child_name = name_to_text(listed.name);
-        const std::string label_name = child_name.valid ? child_name.text : std::string();
+        FolderPlace child_place{join_folder_path(place.disk_path, listed.name),
+                                child_name.valid ? child_name.text : std::string(), place.exact && child_name.valid};
         FolderTreeEntry child;
         child.path = join_folder_path(entry.path, child_name.text);
         child.parent = entry.path;
-        if (!listed.readable) {
-            child.label = label_for(label_name);
-        } else if (listed.is_folder) {
-            scan_folder_children(child, join_folder_path(disk_path, listed.name), label_name);
+        if (!listed.status) {
+            child.label = label_for(child_place.name);
+        } else {
+            const bool is_folder = listed.status->is_folder;
+            if (child_place.exact) {
+                child.status = std::move(listed.status);
+            }
+            if (is_folder) {
+                scan_folder_children(child, child_place);
+            }
         }
         entry.children.push_back(std::move(child));
     }
@@ -42,13 +53,14 @@ void scan_folder_children(FolderTreeEntry& entry, const std::string& disk_path, 
 
 FolderTreeEntry scan_folder_tree(const std::string& path) {
     FolderTreeEntry root;
-    root.path = name_to_text(path).text;
-    const std::string name = last_path_component_text(path);
+    NameText root_text = name_to_text(path);
+    root.path = std::move(root_text.text);
+    FolderPlace place{path, last_path_component_text(path), root_text.valid};
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        root.label = label_for(name);
+        root.label = label_for(place.name);
     } else if (S_ISDIR(status.st_mode)) {
-        scan_folder_children(root, path, name);
+        scan_folder_children(root, place);
     }
     return root;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "db/folder_listing.hpp"
+
 namespace quillory::db {
 
 struct FolderTreeEntry {
@@ -12,6 +14,10 @@ struct FolderTreeEntry {
     std::vector<FolderTreeEntry> children;  // entries in listing order; empty for files and unreadable folders
     std::optional<std::string> label;       // "<name> (unreadable)" when the entry cannot be read
     std::optional<std::string> parent;      // path of the folder whose listing produced the entry
+    // The entry's status as the listing read it, kept so that a card made from the entry needs no
+    // second query. Absent for the root, for entries that cannot be read and where `path` is not the
+    // entry's own path because a name on the way was not well-formed UTF-8.
+    std::optional<ListedStatus> status;
 };
 
 // Scans `path` and everything below it. Never fails: what cannot be read is labelled. Symbolic links

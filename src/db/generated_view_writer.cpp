@@ -1,16 +1,15 @@
 #include "db/generated_view_writer.hpp"
 
+#include "db/clock.hpp"
 #include "db/failure.hpp"
 #include "db/generated_views.hpp"
-#include "db/nodes.hpp"
-#include "db/relationships.hpp"
 #include "db/transaction.hpp"
 
 namespace quillory::db {
 
 std::expected<GeneratedView, std::string> replace_generated_view(const Connection& db, std::int64_t project_id,
                                                                  const std::string& tag,
-                                                                 const std::vector<NewNodePayload>& payloads,
+                                                                 const std::vector<GeneratedCard>& cards,
                                                                  const GeneratedLinker& linker) {
     auto transaction = Transaction::begin(db);
     if (!transaction) {
@@ -24,22 +23,17 @@ std::expected<GeneratedView, std::string> replace_generated_view(const Connectio
     view.tag = tag;
     view.removedNodeIds = std::move(removed->removedNodeIds);
     view.removedRelationshipIds = std::move(removed->removedRelationshipIds);
-    if (!payloads.empty()) {
-        auto nodes = db_insert_nodes(db, project_id, payloads);
-        if (!nodes) {
-            return std::unexpected(std::move(nodes.error()));
-        }
-        view.nodes = std::move(*nodes);
+    const std::int64_t now = now_ms();
+    auto nodes = insert_generated_nodes(db, project_id, cards, now);
+    if (!nodes) {
+        return std::unexpected(std::move(nodes.error()));
     }
-    const std::optional<std::string> arrow_tag = tag;
-    for (const auto& [source, target] : linker(view.nodes)) {
-        auto arrow = db_insert_relationship(db, project_id, source, target, "", false, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
-                                            arrow_tag);
-        if (!arrow) {
-            return std::unexpected(std::move(arrow.error()));
-        }
-        view.relationships.push_back(std::move(*arrow));
+    view.nodes = std::move(*nodes);
+    auto arrows = insert_generated_arrows(db, project_id, linker(view.nodes), tag, now);
+    if (!arrows) {
+        return std::unexpected(std::move(arrows.error()));
     }
+    view.relationships = std::move(*arrows);
     if (auto committed = transaction->commit(); !committed) {
         return std::unexpected(failed_to("commit generated view", committed.error()));
     }

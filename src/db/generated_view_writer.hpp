@@ -6,25 +6,22 @@
 #include <expected>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "db/connection.hpp"
+#include "db/generated_row_inserts.hpp"
 #include "db/records.hpp"
 
 namespace quillory::db {
 
-// (source id, target id) of one arrow.
-using GeneratedLink = std::pair<std::int64_t, std::int64_t>;
-
 // Chooses the arrows of the view once its new cards (in insertion order) have their ids.
 using GeneratedLinker = std::function<std::vector<GeneratedLink>(const std::vector<Node>& new_nodes)>;
 
-// Removes the rows of `tag`, adds one card per payload and one unlabelled arrow per link, all with
+// Removes the rows of `tag`, adds one card per entry of `cards` and one unlabelled arrow per link, all with
 // `tag`, and commits. The removed ids and the new records make up the result.
 std::expected<GeneratedView, std::string> replace_generated_view(const Connection& db, std::int64_t project_id,
                                                                  const std::string& tag,
-                                                                 const std::vector<NewNodePayload>& payloads,
+                                                                 const std::vector<GeneratedCard>& cards,
                                                                  const GeneratedLinker& linker);
 
 }  // namespace quillory::db

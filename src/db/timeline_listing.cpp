@@ -9,22 +9,31 @@ namespace quillory::db {
 
 namespace {
 
-// `disk_path` holds the raw bytes that reach the folder, `text_path` its text form.
-std::expected<void, std::string> list_below(const std::string& disk_path, const std::string& text_path,
+// `disk_path` holds the raw bytes that reach the folder, `text_path` its text form; `exact` tells
+// whether the two name the same entry.
+std::expected<void, std::string> list_below(const std::string& disk_path, const std::string& text_path, bool exact,
                                             std::vector<TimelineEntry>& out) {
     auto listing = read_folder_listing(disk_path);
     if (!listing) {
         return std::unexpected("Failed to read folder: " + listing.error());
     }
-    for (const FolderListingEntry& listed : *listing) {
-        if (is_dot_name(listed.name) || !listed.readable || listed.is_link) {
+    for (FolderListingEntry& listed : *listing) {
+        if (is_dot_name(listed.name) || !listed.status || listed.is_link) {
             continue;
         }
-        std::string child_text = join_folder_path(text_path, name_to_text(listed.name).text);
-        out.push_back(TimelineEntry{listed.created, listed.modified, child_text});
-        if (listed.is_folder) {
+        NameText name = name_to_text(listed.name);
+        const bool child_exact = exact && name.valid;
+        const bool is_folder = listed.status->is_folder;
+        TimelineEntry entry{listed.status->created, listed.status->modified,
+                            join_folder_path(text_path, name.text), std::nullopt};
+        if (child_exact) {
+            entry.status = std::move(listed.status);
+        }
+        out.push_back(std::move(entry));
+        if (is_folder) {
             // A sub-folder that cannot be listed keeps its own entry; its contents are left out.
-            (void)list_below(join_folder_path(disk_path, listed.name), child_text, out);
+            const std::string folder_text = out.back().path;  // `out` grows below
+            (void)list_below(join_folder_path(disk_path, listed.name), folder_text, child_exact, out);
         }
     }
     return {};
@@ -37,7 +46,8 @@ std::expected<void, std::string> list_folder_entries(const std::string& path, st
     if (stat(path.c_str(), &status) != 0) {
         return std::unexpected(std::string("Folder path does not exist"));
     }
-    return list_below(path, name_to_text(path).text, out);
+    NameText text = name_to_text(path);
+    return list_below(path, text.text, text.valid, out);
 }
 
 }  // namespace quillory::db

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "db/folder_listing.hpp"
+
 namespace quillory::db {
 
 struct TimelineEntry {
     std::optional<std::int64_t> created;   // birth time in ms; absent when not reported or before 1970
     std::optional<std::int64_t> modified;  // last-write time in ms; absent before 1970
     std::string path;                      // full path as text
+    // The entry's status as the listing read it, kept so that a card made from the entry needs no
+    // second query. Absent where `path` is not the entry's own path because a name on the way was not
+    // well-formed UTF-8.
+    std::optional<ListedStatus> status;
 };
 
 // Appends every file and folder below `path`, a folder's contents right after the folder. Names

@@ -42,22 +42,22 @@ std::expected<TimelineDirection, std::string> parse_timeline_direction(std::stri
     return std::unexpected(std::string("Invalid direction for timeline view"));
 }
 
-std::vector<NewNodePayload> place_timeline_entries(const std::vector<TimelineEntry>& sorted, double root_x,
-                                                   double root_y, TimelineDirection direction,
-                                                   const std::string& tag) {
-    std::vector<NewNodePayload> payloads;
-    payloads.reserve(sorted.size());
+std::vector<GeneratedCard> place_timeline_entries(std::vector<TimelineEntry>&& sorted, double root_x, double root_y,
+                                                  TimelineDirection direction, const std::string& tag) {
+    std::vector<GeneratedCard> cards;
+    cards.reserve(sorted.size());
     double k = 0.0;
-    for (const TimelineEntry& entry : sorted) {
+    for (TimelineEntry& entry : sorted) {
         k += 1.0;
-        NewNodePayload payload;
-        payload.path = entry.path;
-        payload.posX = root_x + k * kTimelineSpacing * direction.dx;
-        payload.posY = root_y + k * kTimelineSpacing * direction.dy;
-        payload.generatedTag = tag;
-        payloads.push_back(std::move(payload));
+        GeneratedCard card;
+        card.payload.path = std::move(entry.path);
+        card.payload.posX = root_x + k * kTimelineSpacing * direction.dx;
+        card.payload.posY = root_y + k * kTimelineSpacing * direction.dy;
+        card.payload.generatedTag = tag;
+        card.listed = std::move(entry.status);
+        cards.push_back(std::move(card));
     }
-    return payloads;
+    return cards;
 }
 
 }  // namespace quillory::db

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/records.hpp"
+#include "db/generated_row_inserts.hpp"
 #include "db/timeline_listing.hpp"
 
 namespace quillory::db {
@@ -39,8 +39,8 @@ struct TimelineDirection {
 std::expected<TimelineDirection, std::string> parse_timeline_direction(std::string_view direction);
 
 // The k-th entry (from 1) goes to the root card's top-left corner + k × 240 along the direction.
-std::vector<NewNodePayload> place_timeline_entries(const std::vector<TimelineEntry>& sorted, double root_x,
-                                                   double root_y, TimelineDirection direction,
-                                                   const std::string& tag);
+// Takes the entries' paths and statuses over.
+std::vector<GeneratedCard> place_timeline_entries(std::vector<TimelineEntry>&& sorted, double root_x, double root_y,
+                                                  TimelineDirection direction, const std::string& tag);
 
 }  // namespace quillory::db

@@ -30,8 +30,8 @@ std::expected<GeneratedView, std::string> generate_timeline_view_rows(const Conn
         return std::unexpected(std::move(listed.error()));
     }
     sort_timeline_entries(entries, parse_timeline_sort_by(sort_by));
-    const std::vector<NewNodePayload> payloads =
-        place_timeline_entries(entries, root->posX, root->posY, *mapped_direction, tag);
+    const std::vector<GeneratedCard> cards =
+        place_timeline_entries(std::move(entries), root->posX, root->posY, *mapped_direction, tag);
 
     // The folder card to the first card, then each card to the next.
     const std::int64_t root_id = root->id;
@@ -45,7 +45,7 @@ std::expected<GeneratedView, std::string> generate_timeline_view_rows(const Conn
         }
         return links;
     };
-    return replace_generated_view(db, project_id, tag, payloads, linker);
+    return replace_generated_view(db, project_id, tag, cards, linker);
 }
 
 std::expected<ClearedView, std::string> clear_timeline_view_rows(const Connection& db, std::int64_t project_id,

@@ -24,8 +24,7 @@ struct LayoutWalk {
 
     void place(const FolderTreeEntry& entry, std::size_t depth, double across) {
         const std::size_t leaves = counts[out.size()];
-        out.push_back(TreeLayoutEntry{entry.path, entry.label, entry.parent,
-                                      static_cast<double>(depth) * kTreeDepthStep, across});
+        out.push_back(TreeLayoutEntry{&entry, static_cast<double>(depth) * kTreeDepthStep, across});
         if (entry.children.empty()) {
             return;
         }
@@ -79,7 +78,7 @@ std::vector<TreePlacement> map_tree_direction(const std::vector<TreeLayoutEntry>
             case TreeDirection::Right: x = cx + d; y = cy + a; break;
             case TreeDirection::Left: x = cx - d; y = cy + a; break;
         }
-        placed.push_back(TreePlacement{entry.path, entry.label, entry.parent, x, y});
+        placed.push_back(TreePlacement{entry.entry, x, y});
     }
     return placed;
 }

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <expected>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,18 +17,17 @@ inline constexpr double kTreeLeafStep = 220.0;    // between neighbouring leaves
 inline constexpr double kCardHalfWidth = 100.0;
 inline constexpr double kCardHalfHeight = 40.0;
 
+// One scanned entry with its place; path, label and parent are those of `entry`.
 struct TreeLayoutEntry {
-    std::string path;
-    std::optional<std::string> label;
-    std::optional<std::string> parent;
-    double depth = 0.0;   // along the depth axis
-    double across = 0.0;  // along the axis of the leaves
+    const FolderTreeEntry* entry = nullptr;  // within the tree that was laid out
+    double depth = 0.0;                      // along the depth axis
+    double across = 0.0;                     // along the axis of the leaves
 };
 
 // Number of leaves below an entry; an entry without children counts 1.
 std::size_t count_leaves(const FolderTreeEntry& entry);
 
-// Lays the tree out depth-first, a folder before its entries: leaves sit one leaf step apart and each
+// Lays the tree out depth-first (the result points into `root`, which must outlive it), a folder before its entries: leaves sit one leaf step apart and each
 // folder is centred over the span of its leaves. The root is at depth 0, across 0.
 std::vector<TreeLayoutEntry> layout_tree(const FolderTreeEntry& root);
 
@@ -40,9 +38,7 @@ enum class TreeDirection { Up, Down, Left, Right };
 std::expected<TreeDirection, std::string> parse_tree_direction(std::string_view direction);
 
 struct TreePlacement {
-    std::string path;
-    std::optional<std::string> label;
-    std::optional<std::string> parent;
+    const FolderTreeEntry* entry = nullptr;
     double x = 0.0;  // the card's centre
     double y = 0.0;
 };

@@ -1,5 +1,6 @@
 // Generating and clearing the tree view of a folder card.
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -15,23 +16,26 @@ namespace quillory::db {
 namespace {
 
 struct TreeRows {
-    std::vector<NewNodePayload> payloads;
-    std::vector<std::pair<std::string, std::string>> pairs;  // (parent path, entry path) in layout order
+    std::vector<GeneratedCard> cards;
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;  // (parent path, entry path), layout order
 };
 
+// Views into the scanned tree, which outlives the rows.
 TreeRows tree_rows(const std::vector<TreePlacement>& placed, const std::string& root_path, const std::string& tag) {
     TreeRows rows;
-    rows.payloads.reserve(placed.size());
+    rows.cards.reserve(placed.size());
     rows.pairs.reserve(placed.size());
-    for (const TreePlacement& entry : placed) {
+    for (const TreePlacement& place : placed) {
+        const FolderTreeEntry& entry = *place.entry;
         if (entry.path != root_path) {
-            NewNodePayload payload;
-            payload.path = entry.path;
-            payload.displayName = entry.label;
-            payload.posX = entry.x - kCardHalfWidth;
-            payload.posY = entry.y - kCardHalfHeight;
-            payload.generatedTag = tag;
-            rows.payloads.push_back(std::move(payload));
+            GeneratedCard card;
+            card.payload.path = entry.path;
+            card.payload.displayName = entry.label;
+            card.payload.posX = place.x - kCardHalfWidth;
+            card.payload.posY = place.y - kCardHalfHeight;
+            card.payload.generatedTag = tag;
+            card.listed = entry.status;
+            rows.cards.push_back(std::move(card));
         }
         if (entry.parent) {
             rows.pairs.emplace_back(*entry.parent, entry.path);
@@ -62,7 +66,7 @@ std::expected<GeneratedView, std::string> generate_tree_view_rows(const Connecti
     const TreeRows rows = tree_rows(placed, root->filePath, tag);
 
     const auto linker = [&](const std::vector<Node>& new_nodes) {
-        std::unordered_map<std::string, std::int64_t> ids;
+        std::unordered_map<std::string_view, std::int64_t> ids;
         ids.reserve(new_nodes.size() + 1);
         for (const Node& node : new_nodes) {
             ids[node.filePath] = node.id;
@@ -79,7 +83,7 @@ std::expected<GeneratedView, std::string> generate_tree_view_rows(const Connecti
         }
         return links;
     };
-    return replace_generated_view(db, project_id, tag, rows.payloads, linker);
+    return replace_generated_view(db, project_id, tag, rows.cards, linker);
 }
 
 std::expected<ClearedView, std::string> clear_tree_view_rows(const Connection& db, std::int64_t project_id,

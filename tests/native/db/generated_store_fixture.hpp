@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/database.hpp"
 #include "db/nodes.hpp"
 #include "db/projects.hpp"
+#include "db/relationships.hpp"
 #include "db/statement.hpp"
 #include "generated_test_support.hpp"
 
@@ -85,6 +87,51 @@ private:
     std::optional<std::string> saved_data_home_;
     std::optional<Connection> db_;
 };
+
+// The records a view returns are those the tables hold.
+inline void expect_as_stored(const Connection& db, const GeneratedView& view) {
+    for (const Node& node : view.nodes) {
+        auto stored = db_fetch_node(db, node.id);
+        ASSERT_TRUE(stored.has_value() && stored->has_value()) << node.filePath;
+        const Node& row = **stored;
+        EXPECT_EQ(row.projectId, node.projectId);
+        EXPECT_EQ(row.displayName, node.displayName);
+        EXPECT_EQ(row.fileName, node.fileName);
+        EXPECT_EQ(row.filePath, node.filePath);
+        EXPECT_EQ(row.fileType, node.fileType);
+        EXPECT_EQ(row.fileSize, node.fileSize);
+        EXPECT_EQ(row.modifiedAt, node.modifiedAt);
+        EXPECT_EQ(row.parentFolder, node.parentFolder);
+        EXPECT_EQ(row.bookmark, node.bookmark);
+        EXPECT_EQ(row.notes, node.notes);
+        EXPECT_EQ(row.tags, node.tags);
+        EXPECT_EQ(row.generatedTag, node.generatedTag);
+        EXPECT_EQ(row.posX, node.posX);
+        EXPECT_EQ(row.posY, node.posY);
+        EXPECT_EQ(row.rotation, node.rotation);
+        EXPECT_EQ(row.createdAt, node.createdAt);
+        EXPECT_EQ(row.updatedAt, node.updatedAt);
+        EXPECT_FALSE(node.missing);
+    }
+    for (const Relationship& arrow : view.relationships) {
+        auto stored = db_fetch_relationship(db, arrow.id);
+        ASSERT_TRUE(stored.has_value() && stored->has_value());
+        const Relationship& row = **stored;
+        EXPECT_EQ(row.projectId, arrow.projectId);
+        EXPECT_EQ(row.sourceId, arrow.sourceId);
+        EXPECT_EQ(row.targetId, arrow.targetId);
+        EXPECT_EQ(row.type, arrow.type);
+        EXPECT_EQ(row.bidirectional, arrow.bidirectional);
+        for (const auto& [stored_value, returned] :
+             {std::pair{row.controlX, arrow.controlX}, {row.controlY, arrow.controlY}, {row.startDx, arrow.startDx},
+              {row.startDy, arrow.startDy}, {row.endDx, arrow.endDx}, {row.endDy, arrow.endDy}}) {
+            EXPECT_EQ(stored_value, returned);
+        }
+        EXPECT_EQ(row.generatedTag, arrow.generatedTag);
+        EXPECT_EQ(row.createdAt, arrow.createdAt);
+        EXPECT_EQ(row.updatedAt, arrow.updatedAt);
+    }
+}
 
 template <class Record>
 std::vector<std::int64_t> ids_of(const std::vector<Record>& records) {

@@ -14,11 +14,19 @@ namespace {
 constexpr std::int64_t kNoTime = std::numeric_limits<std::int64_t>::max();
 using Time = std::optional<std::int64_t>;
 
+TimelineEntry timed(Time created, Time modified, const std::string& path) {
+    TimelineEntry entry;
+    entry.created = created;
+    entry.modified = modified;
+    entry.path = path;
+    return entry;
+}
+
 TEST(TimelineOrder, TimeKeyFallsBackToTheOtherTimeThenToTheEnd) {
     struct Case { Time created; Time modified; std::int64_t by_created; std::int64_t by_modified; };
     for (const Case& c : std::vector<Case>{{5, 9, 5, 9}, {std::nullopt, 9, 9, 9}, {5, std::nullopt, 5, 5},
                                            {std::nullopt, std::nullopt, kNoTime, kNoTime}, {0, 0, 0, 0}}) {
-        const TimelineEntry entry{c.created, c.modified, "/p"};
+        const TimelineEntry entry = timed(c.created, c.modified, "/p");
         EXPECT_EQ(timeline_time_key(entry, TimelineSortBy::Created), c.by_created);
         EXPECT_EQ(timeline_time_key(entry, TimelineSortBy::Modified), c.by_modified);
     }
@@ -42,14 +50,14 @@ std::vector<std::string> sorted_paths(std::vector<TimelineEntry> entries, Timeli
 
 TEST(TimelineOrder, SortsByKeyThenPathBytesWithTimelessEntriesLast) {
     const std::vector<TimelineEntry> entries = {
-        {std::nullopt, std::nullopt, "/r/z-timeless"},
-        {100, 3000, "/r/a"},
-        {300, 1000, "/r/b"},
-        {200, 2000, "/r/sub"},
-        {50, 2000, "/r/sub/c"},   // same modified time as /r/sub: the shorter prefix comes first
-        {std::nullopt, std::nullopt, "/r/a-timeless"},
-        {400, 2000, "/r/B"},      // "B" (0x42) sorts before "s" by bytes
-        {250, 2000, "/r/\xC3\xA9"},  // "é" sorts after every ASCII name by bytes
+        timed(std::nullopt, std::nullopt, "/r/z-timeless"),
+        timed(100, 3000, "/r/a"),
+        timed(300, 1000, "/r/b"),
+        timed(200, 2000, "/r/sub"),
+        timed(50, 2000, "/r/sub/c"),   // same modified time as /r/sub: the shorter prefix comes first
+        timed(std::nullopt, std::nullopt, "/r/a-timeless"),
+        timed(400, 2000, "/r/B"),      // "B" (0x42) sorts before "s" by bytes
+        timed(250, 2000, "/r/\xC3\xA9"),  // "é" sorts after every ASCII name by bytes
     };
     EXPECT_EQ(sorted_paths(entries, TimelineSortBy::Modified),
               (std::vector<std::string>{"/r/b", "/r/B", "/r/sub", "/r/sub/c", "/r/\xC3\xA9", "/r/a",
@@ -60,7 +68,7 @@ TEST(TimelineOrder, SortsByKeyThenPathBytesWithTimelessEntriesLast) {
 }
 
 TEST(TimelineOrder, EqualKeyAndPathKeepTheirListingOrder) {
-    std::vector<TimelineEntry> entries = {{2, 7, "/r/same"}, {1, 7, "/r/same"}, {3, 7, "/r/same"}};
+    std::vector<TimelineEntry> entries = {timed(2, 7, "/r/same"), timed(1, 7, "/r/same"), timed(3, 7, "/r/same")};
     sort_timeline_entries(entries, TimelineSortBy::Modified);
     EXPECT_EQ(entries[0].created, 2);
     EXPECT_EQ(entries[1].created, 1);
@@ -68,24 +76,27 @@ TEST(TimelineOrder, EqualKeyAndPathKeepTheirListingOrder) {
 }
 
 TEST(TimelinePlacement, PlacesEntriesEvery240UnitsFromTheRootCorner) {
-    const std::vector<TimelineEntry> sorted = {{1, 1, "/r/b"}, {2, 2, "/r/a"}, {3, 3, "/r/c"}};
+    const std::vector<TimelineEntry> sorted = {
+        {1, 1, "/r/b", ListedStatus{false, 7, 1, 1}}, {2, 2, "/r/a", std::nullopt}, {3, 3, "/r/c", std::nullopt}};
     struct Case { std::string direction; double dx; double dy; };
     for (const Case& c : std::vector<Case>{{"right", 1, 0}, {"down", 0, 1}, {"left", -1, 0}, {"Up", 0, -1}}) {
         SCOPED_TRACE(c.direction);
         auto direction = parse_timeline_direction(c.direction);
         ASSERT_TRUE(direction.has_value());
-        const std::vector<NewNodePayload> payloads =
-            place_timeline_entries(sorted, 10.0, -20.0, *direction, "timeline://1::/r");
-        ASSERT_EQ(payloads.size(), 3u);
-        for (std::size_t i = 0; i < payloads.size(); ++i) {
+        const std::vector<GeneratedCard> cards =
+            place_timeline_entries(std::vector<TimelineEntry>(sorted), 10.0, -20.0, *direction, "timeline://1::/r");
+        ASSERT_EQ(cards.size(), 3u);
+        for (std::size_t i = 0; i < cards.size(); ++i) {
             const double k = static_cast<double>(i + 1);
-            EXPECT_EQ(payloads[i].path, sorted[i].path);
-            EXPECT_DOUBLE_EQ(payloads[i].posX, 10.0 + k * 240.0 * c.dx);
-            EXPECT_DOUBLE_EQ(payloads[i].posY, -20.0 + k * 240.0 * c.dy);
-            EXPECT_EQ(payloads[i].generatedTag, "timeline://1::/r");
-            EXPECT_FALSE(payloads[i].displayName.has_value());
-            EXPECT_FALSE(payloads[i].notes.has_value());
-            EXPECT_FALSE(payloads[i].tags.has_value());
+            const NewNodePayload& payload = cards[i].payload;
+            EXPECT_EQ(payload.path, sorted[i].path);
+            EXPECT_DOUBLE_EQ(payload.posX, 10.0 + k * 240.0 * c.dx);
+            EXPECT_DOUBLE_EQ(payload.posY, -20.0 + k * 240.0 * c.dy);
+            EXPECT_EQ(payload.generatedTag, "timeline://1::/r");
+            EXPECT_FALSE(payload.displayName.has_value());
+            EXPECT_FALSE(payload.notes.has_value());
+            EXPECT_FALSE(payload.tags.has_value());
+            EXPECT_EQ(cards[i].listed.has_value(), sorted[i].status.has_value());
         }
     }
 }

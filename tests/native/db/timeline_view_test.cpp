@@ -48,6 +48,10 @@ TEST_F(TimelineView, FilesLineUpByModificationTimeWithAChainOfArrows) {
         EXPECT_EQ(arrow.generatedTag, view->tag);
     }
     for (const Node& node : view->nodes) EXPECT_EQ(node.generatedTag, view->tag);
+    EXPECT_EQ(view->nodes[1].modifiedAt, 3000);
+    EXPECT_EQ(view->nodes[1].fileSize, 1);
+    EXPECT_EQ(view->nodes[1].fileType, "");
+    testing::expect_as_stored(db(), *view);
 
     auto up = generate_timeline_view_rows(db(), project_id_, root.id, "modified", "Up");
     ASSERT_TRUE(up.has_value()) << up.error();
@@ -97,6 +101,7 @@ TEST_F(TimelineView, SubFoldersAreCardsPlacedByTheirOwnTime) {
               (std::vector<std::string>{"sub/inner", "same-a", "same-b", "sub", "late", "before-1970"}));
     EXPECT_EQ(view->nodes[3].fileType, "FOLDER");
     EXPECT_EQ(view->relationships.size(), 6u);
+    testing::expect_as_stored(db(), *view);
 }
 
 TEST_F(TimelineView, AnEmptyFolderRemovesThePreviousTimeline) {

@@ -12,13 +12,17 @@ namespace quillory::db {
 namespace {
 
 FolderTreeEntry leaf(const std::string& path, const std::string& parent) {
-    return FolderTreeEntry{path, {}, std::nullopt, parent};
+    return FolderTreeEntry{path, {}, std::nullopt, parent, std::nullopt};
 }
 
 // Root with A (a file), B (a folder holding B1 and B2) and C (a file).
 FolderTreeEntry nested_example() {
-    FolderTreeEntry b{"/r/B", {leaf("/r/B/B1", "/r/B"), leaf("/r/B/B2", "/r/B")}, std::nullopt, "/r"};
-    return FolderTreeEntry{"/r", {leaf("/r/A", "/r"), b, leaf("/r/C", "/r")}, std::nullopt, std::nullopt};
+    FolderTreeEntry b = leaf("/r/B", "/r");
+    b.children = {leaf("/r/B/B1", "/r/B"), leaf("/r/B/B2", "/r/B")};
+    FolderTreeEntry root = leaf("/r", "");
+    root.parent.reset();
+    root.children = {leaf("/r/A", "/r"), b, leaf("/r/C", "/r")};
+    return root;
 }
 
 TEST(TreeLayout, NestedExampleIsCentredOverItsLeaves) {
@@ -36,18 +40,18 @@ TEST(TreeLayout, NestedExampleIsCentredOverItsLeaves) {
     ASSERT_EQ(layout.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].path);
-        EXPECT_EQ(layout[i].path, expected[i].path);
+        EXPECT_EQ(layout[i].entry->path, expected[i].path);
         EXPECT_DOUBLE_EQ(layout[i].depth, expected[i].depth);
         EXPECT_DOUBLE_EQ(layout[i].across, expected[i].across);
     }
-    EXPECT_FALSE(layout[0].parent.has_value());
-    EXPECT_EQ(layout[3].parent, "/r/B");
+    EXPECT_EQ(layout[0].entry, &root);
+    EXPECT_EQ(layout[3].entry->parent, "/r/B");
 }
 
 // The layout as first described: the leaf count recomputed at every level.
 void reference_layout(const FolderTreeEntry& entry, std::size_t depth, double across,
                       std::vector<TreeLayoutEntry>& out) {
-    out.push_back({entry.path, entry.label, entry.parent, static_cast<double>(depth) * 180.0, across});
+    out.push_back({&entry, static_cast<double>(depth) * 180.0, across});
     if (entry.children.empty()) return;
     const auto n = static_cast<double>(count_leaves(entry));
     double start = across - (n - 1) * 220.0 * 0.5;
@@ -63,7 +67,7 @@ TEST(TreeLayout, CountingOnceGivesTheSameLayoutOnUnevenTrees) {
     std::uint32_t seed = 12345;
     auto next = [&seed] { seed = seed * 1103515245u + 12345u; return (seed >> 16) % 5; };
     std::function<FolderTreeEntry(const std::string&, int)> grow = [&](const std::string& path, int depth) {
-        FolderTreeEntry entry{path, {}, std::nullopt, std::nullopt};
+        FolderTreeEntry entry = leaf(path, "");
         const unsigned children = depth < 5 ? next() : 0;
         for (unsigned i = 0; i < children; ++i) {
             FolderTreeEntry child = grow(path + "/" + std::to_string(i), depth + 1);
@@ -79,15 +83,16 @@ TEST(TreeLayout, CountingOnceGivesTheSameLayoutOnUnevenTrees) {
         const std::vector<TreeLayoutEntry> actual = layout_tree(root);
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t i = 0; i < actual.size(); ++i) {
-            EXPECT_EQ(actual[i].path, expected[i].path);
-            EXPECT_EQ(actual[i].depth, expected[i].depth) << actual[i].path;
-            EXPECT_EQ(actual[i].across, expected[i].across) << actual[i].path;
+            EXPECT_EQ(actual[i].entry, expected[i].entry);
+            EXPECT_EQ(actual[i].depth, expected[i].depth) << actual[i].entry->path;
+            EXPECT_EQ(actual[i].across, expected[i].across) << actual[i].entry->path;
         }
     }
 }
 
 TEST(TreeLayout, DirectionsMapDepthAndAcrossOntoTheBoard) {
-    const std::vector<TreeLayoutEntry> layout = {{"/r/a", std::nullopt, "/r", 180.0, -110.0}};
+    const FolderTreeEntry entry = leaf("/r/a", "/r");
+    const std::vector<TreeLayoutEntry> layout = {{&entry, 180.0, -110.0}};
     const double cx = 200.0;
     const double cy = 90.0;
     struct Case { std::string direction; double x; double y; };
@@ -101,7 +106,7 @@ TEST(TreeLayout, DirectionsMapDepthAndAcrossOntoTheBoard) {
         ASSERT_EQ(placed.size(), 1u);
         EXPECT_DOUBLE_EQ(placed[0].x, c.x);
         EXPECT_DOUBLE_EQ(placed[0].y, c.y);
-        EXPECT_EQ(placed[0].parent, "/r");
+        EXPECT_EQ(placed[0].entry, &entry);
     }
 }
 

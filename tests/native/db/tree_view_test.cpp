@@ -27,8 +27,8 @@ std::vector<std::string> sorted(std::vector<std::string> values) {
 }
 
 TEST_F(TreeView, TwoFilesGrowAsCardsWithArrowsInEachDirection) {
-    files_.file("first.txt");
-    files_.file("second.pdf");
+    testing::set_modified_ms(files_.file("first.txt", "x"), 1'234'567);
+    testing::set_modified_ms(files_.file("second.pdf", "four"), 7'654'321);
     std::filesystem::create_symlink(files_.at("first.txt"), files_.at("link.txt"));
     const Node root = add_card(files_.path(), 50, 70);
     const std::string tag = "tree://" + std::to_string(project_id_) + "::" + files_.path();
@@ -49,8 +49,13 @@ TEST_F(TreeView, TwoFilesGrowAsCardsWithArrowsInEachDirection) {
         EXPECT_EQ(sorted({view->nodes[0].filePath, view->nodes[1].filePath}),
                   (std::vector<std::string>{files_.at("first.txt"), files_.at("second.pdf")}));
         for (const Node& node : view->nodes) {
+            const bool first = node.fileName == "first.txt";
             EXPECT_EQ(node.generatedTag, tag);
             EXPECT_EQ(node.displayName, node.fileName);
+            EXPECT_EQ(node.fileType, first ? "TXT" : "PDF");
+            EXPECT_EQ(node.fileSize, first ? 1 : 4);
+            EXPECT_EQ(node.modifiedAt, first ? 1'234'567 : 7'654'321);
+            EXPECT_EQ(node.parentFolder, std::filesystem::path(files_.path()).filename().string());
         }
         ASSERT_EQ(view->relationships.size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
@@ -61,6 +66,7 @@ TEST_F(TreeView, TwoFilesGrowAsCardsWithArrowsInEachDirection) {
             EXPECT_FALSE(arrow.bidirectional);
             EXPECT_EQ(arrow.generatedTag, tag);
         }
+        testing::expect_as_stored(db(), *view);
     }
 }
 
@@ -87,6 +93,8 @@ TEST_F(TreeView, NestedFoldersSitCentredOverTheirLeaves) {
     EXPECT_DOUBLE_EQ(by_name["B"]->posX, (by_name["B1"]->posX + by_name["B2"]->posX) / 2);
     EXPECT_DOUBLE_EQ(std::abs(by_name["B1"]->posX - by_name["B2"]->posX), 220);
     EXPECT_EQ(by_name["B"]->fileType, "FOLDER");
+    EXPECT_EQ(by_name["B"]->fileSize, 0);
+    EXPECT_EQ(by_name["B1"]->parentFolder, "B");
 
     std::map<std::int64_t, std::int64_t> parent_of;
     for (const Relationship& arrow : view->relationships) parent_of[arrow.targetId] = arrow.sourceId;
@@ -119,6 +127,29 @@ TEST_F(TreeView, AnUnreadableSubFolderIsOneLabelledFolderCard) {
     EXPECT_EQ(view->nodes[0].displayName, "locked (unreadable)");
     EXPECT_EQ(view->nodes[0].fileType, "FOLDER");
     EXPECT_EQ(view->relationships.size(), 1u);
+    testing::expect_as_stored(db(), *view);
+}
+
+TEST_F(TreeView, NamesThatAreNotUtf8GiveUnreadableCardsUnderReplacementCharacters) {
+    files_.file("bad\xFF.txt");
+    files_.file("odd\xFE/inner.txt");
+    const Node root = add_card(files_.path(), 0, 0);
+    auto view = generate_tree_view_rows(db(), project_id_, root.id, "down");
+    ASSERT_TRUE(view.has_value()) << view.error();
+    // The text path names no entry on disk, so these cards read as a later look-up of the path would.
+    std::map<std::string, const Node*> by_path;
+    for (const Node& node : view->nodes) by_path[node.filePath] = &node;
+    for (const std::string relative : {"bad\xEF\xBF\xBD.txt", "odd\xEF\xBF\xBD", "odd\xEF\xBF\xBD/inner.txt"}) {
+        SCOPED_TRACE(relative);
+        ASSERT_EQ(by_path.count(files_.at(relative)), 1u);
+        const Node& node = *by_path[files_.at(relative)];
+        EXPECT_EQ(node.fileType, "UNREADABLE");
+        EXPECT_EQ(node.fileSize, 0);
+        EXPECT_EQ(node.modifiedAt, 0);
+    }
+    EXPECT_EQ(by_path[files_.at("odd\xEF\xBF\xBD/inner.txt")]->displayName, "inner.txt");
+    EXPECT_EQ(view->relationships.size(), 3u);
+    testing::expect_as_stored(db(), *view);
 }
 
 TEST_F(TreeView, GeneratingAgainReplacesTheViewAndTakesUserArrowsAlong) {
