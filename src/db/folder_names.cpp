@@ -71,4 +71,6 @@ bool is_dot_name(std::string_view name_bytes) {
     return name_bytes.starts_with('.') && is_well_formed_utf8(name_bytes);
 }
 
+bool is_system_path(std::string_view path) { return path.find('\0') == std::string_view::npos; }
+
 }  // namespace quillory::db

@@ -25,4 +25,7 @@ std::string last_path_component_text(std::string_view path);
 // A walk leaves out an entry whose name is well-formed UTF-8, not empty and begins with ".".
 bool is_dot_name(std::string_view name_bytes);
 
+// True when the system can be handed `path`: a NUL byte would cut it short and name another entry.
+bool is_system_path(std::string_view path);
+
 }  // namespace quillory::db

@@ -57,7 +57,7 @@ FolderTreeEntry scan_folder_tree(const std::string& path) {
     root.path = std::move(root_text.text);
     FolderPlace place{path, last_path_component_text(path), root_text.valid};
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
+    if (!is_system_path(path) || stat(path.c_str(), &status) != 0) {
         root.label = label_for(place.name);
     } else if (S_ISDIR(status.st_mode)) {
         scan_folder_children(root, place);

@@ -43,7 +43,7 @@ std::expected<void, std::string> list_below(const std::string& disk_path, const 
 
 std::expected<void, std::string> list_folder_entries(const std::string& path, std::vector<TimelineEntry>& out) {
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
+    if (!is_system_path(path) || stat(path.c_str(), &status) != 0) {
         return std::unexpected(std::string("Folder path does not exist"));
     }
     NameText text = name_to_text(path);

@@ -152,6 +152,19 @@ TEST_F(TreeView, NamesThatAreNotUtf8GiveUnreadableCardsUnderReplacementCharacter
     testing::expect_as_stored(db(), *view);
 }
 
+TEST_F(TreeView, AStoredPathWithANulByteNamesNoFolder) {
+    files_.file("a.txt");
+    const Node root = add_card(files_.path(), 0, 0);
+    // Cut short at the NUL byte, the path would name the folder that holds a.txt.
+    run_sql("UPDATE nodes SET file_path = file_path || char(0) || '/elsewhere' WHERE id = " + std::to_string(root.id));
+    auto tree = generate_tree_view_rows(db(), project_id_, root.id, "down");
+    ASSERT_TRUE(tree.has_value()) << tree.error();
+    EXPECT_TRUE(tree->nodes.empty());
+    auto timeline = generate_timeline_view_rows(db(), project_id_, root.id, "modified", "down");
+    ASSERT_FALSE(timeline.has_value());
+    EXPECT_EQ(timeline.error(), "Folder path does not exist");
+}
+
 TEST_F(TreeView, GeneratingAgainReplacesTheViewAndTakesUserArrowsAlong) {
     files_.file("scanned/a.txt");
     files_.file("scanned/b.txt");
