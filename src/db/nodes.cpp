@@ -21,6 +21,9 @@ constexpr std::string_view kList = QUILLORY_NODE_SELECT "WHERE project_id = ?1 O
 constexpr std::string_view kFetch = QUILLORY_NODE_SELECT "WHERE id = ?1";
 #undef QUILLORY_NODE_SELECT
 
+// Only sizes the result list ahead: growing a list of many large records step by step costs more than
+// this scan.
+constexpr std::string_view kCount = "SELECT count(*) FROM nodes WHERE project_id = ?1";
 constexpr std::string_view kRewritePath =
     "UPDATE nodes SET file_path = ?1, parent_folder = ?2, updated_at = ?3 WHERE id = ?4";
 constexpr std::string_view kInsert =
@@ -34,6 +37,7 @@ constexpr std::string_view kNotesTags =
 constexpr std::string_view kDelete = "DELETE FROM nodes WHERE id = ?1";
 
 constexpr std::string_view kInsertLabel = "insert node";
+constexpr std::string_view kFetchLabel = "fetch node";
 constexpr std::string_view kRecoveryLabel = "update recovered node";
 constexpr const char* kNotFound = "Node not found";
 
@@ -68,6 +72,13 @@ std::expected<Node, std::string> node_from_row(const Statement& row) {
     return node;
 }
 
+// The number of the project's nodes; 0 when it cannot be counted (the listing then reports the error).
+std::size_t expected_node_count(const Connection& db, std::int64_t project_id) {
+    auto count = fetch_row(db, kCount, "count nodes", [](const Statement& row) { return row.read_int64(0); },
+                           project_id);
+    return count && *count && **count > 0 ? static_cast<std::size_t>(**count) : 0;
+}
+
 bool file_exists(const std::string& path) {
     struct stat info{};
     return path.find('\0') == std::string::npos && ::stat(path.c_str(), &info) == 0;
@@ -89,14 +100,16 @@ std::expected<FileMetadata, std::string> metadata_for(const NewNodePayload& payl
 }  // namespace
 
 std::expected<std::vector<Node>, std::string> db_list_nodes(const Connection& db, std::int64_t project_id) {
-    auto nodes = collect_rows(db, kList, {"prepare list nodes", "query nodes", "collect nodes"}, node_from_row,
-                              project_id);
-    if (!nodes) {
-        return nodes;
+    std::vector<Node> nodes;
+    nodes.reserve(expected_node_count(db, project_id));
+    if (auto listed = append_rows(nodes, db, kList, {"prepare list nodes", "query nodes", "collect nodes"},
+                                  node_from_row, project_id);
+        !listed) {
+        return std::unexpected(std::move(listed.error()));
     }
 
     std::vector<Node*> recovered;
-    for (Node& node : *nodes) {
+    for (Node& node : nodes) {
         if (file_exists(node.filePath)) {
             continue;
         }
@@ -132,7 +145,7 @@ std::expected<std::vector<Node>, std::string> db_list_nodes(const Connection& db
 }
 
 std::expected<std::optional<Node>, std::string> db_fetch_node(const Connection& db, std::int64_t id) {
-    return fetch_row(db, kFetch, "fetch node", node_from_row, id);
+    return fetch_row(db, kFetch, kFetchLabel, node_from_row, id);
 }
 
 std::expected<std::vector<Node>, std::string> db_insert_nodes(const Connection& db, std::int64_t project_id,
@@ -146,6 +159,11 @@ std::expected<std::vector<Node>, std::string> db_insert_nodes(const Connection& 
     auto insert = Statement::prepare(db, kInsert);
     if (!insert) {
         return std::unexpected(failed_to(kInsertLabel, insert.error()));
+    }
+    // Every new row is read back through this one statement, the node fetch by id.
+    auto read_back = Statement::prepare(db, kFetch);
+    if (!read_back) {
+        return std::unexpected(failed_to(kFetchLabel, read_back.error()));
     }
 
     std::vector<Node> created;
@@ -169,7 +187,7 @@ std::expected<std::vector<Node>, std::string> db_insert_nodes(const Connection& 
         if (!inserted) {
             return std::unexpected(failed_to(kInsertLabel, inserted.error()));
         }
-        auto node = db_fetch_node(db, db.last_insert_rowid());
+        auto node = fetch_prepared(*read_back, kFetchLabel, node_from_row, db.last_insert_rowid());
         if (!node) {
             return std::unexpected(std::move(node.error()));
         }

@@ -36,27 +36,44 @@ std::expected<Statement, std::string> prepare_bound(const Connection& db, std::s
     return statement;
 }
 
+// Runs an already prepared fetch again with new parameters: no row gives no record; any failure of
+// binding, stepping or reading uses `label`. Lets one call read back many rows with one statement.
+template <class Mapper, class... Params>
+std::expected<std::optional<MappedRecord<Mapper>>, std::string> fetch_prepared(Statement& statement,
+                                                                               std::string_view label, Mapper map,
+                                                                               const Params&... params) {
+    auto row = statement.reset();
+    if (row) {
+        row = statement.bind_values(params...);
+    }
+    if (!row) {
+        return std::unexpected(failed_to(label, row.error()));
+    }
+    auto stepped = statement.step();
+    if (!stepped) {
+        return std::unexpected(failed_to(label, stepped.error()));
+    }
+    if (!*stepped) {
+        return std::optional<MappedRecord<Mapper>>();
+    }
+    auto record = map(statement);
+    (void)statement.reset();  // the row is read; the statement holds no read open in between uses
+    if (!record) {
+        return std::unexpected(failed_to(label, record.error()));
+    }
+    return std::optional<MappedRecord<Mapper>>(std::move(*record));
+}
+
 // No row gives no record; any failure of preparing, binding, stepping or reading uses `label`.
 template <class Mapper, class... Params>
 std::expected<std::optional<MappedRecord<Mapper>>, std::string> fetch_row(const Connection& db, std::string_view sql,
                                                                           std::string_view label, Mapper map,
                                                                           const Params&... params) {
-    auto statement = prepare_bound(db, sql, label, label, params...);
+    auto statement = Statement::prepare(db, sql);
     if (!statement) {
-        return std::unexpected(std::move(statement.error()));
+        return std::unexpected(failed_to(label, statement.error()));
     }
-    auto row = statement->step();
-    if (!row) {
-        return std::unexpected(failed_to(label, row.error()));
-    }
-    if (!*row) {
-        return std::optional<MappedRecord<Mapper>>();
-    }
-    auto record = map(*statement);
-    if (!record) {
-        return std::unexpected(failed_to(label, record.error()));
-    }
-    return std::optional<MappedRecord<Mapper>>(std::move(*record));
+    return fetch_prepared(*statement, label, map, params...);
 }
 
 struct ListLabels {
@@ -65,23 +82,23 @@ struct ListLabels {
     std::string_view collect;  // stepping and reading the rows
 };
 
-// Every row in the statement's order; the first failing step or row fails the whole list.
+// Appends every row in the statement's order to `records`; the first failing step or row fails the
+// whole list (the caller drops what was appended).
 template <class Mapper, class... Params>
-std::expected<std::vector<MappedRecord<Mapper>>, std::string> collect_rows(const Connection& db, std::string_view sql,
-                                                                           const ListLabels& labels, Mapper map,
-                                                                           const Params&... params) {
+std::expected<void, std::string> append_rows(std::vector<MappedRecord<Mapper>>& records, const Connection& db,
+                                             std::string_view sql, const ListLabels& labels, Mapper map,
+                                             const Params&... params) {
     auto statement = prepare_bound(db, sql, labels.prepare, labels.query, params...);
     if (!statement) {
         return std::unexpected(std::move(statement.error()));
     }
-    std::vector<MappedRecord<Mapper>> records;
     for (;;) {
         auto row = statement->step();
         if (!row) {
             return std::unexpected(failed_to(labels.collect, row.error()));
         }
         if (!*row) {
-            return records;
+            return {};
         }
         auto record = map(*statement);
         if (!record) {
@@ -89,6 +106,18 @@ std::expected<std::vector<MappedRecord<Mapper>>, std::string> collect_rows(const
         }
         records.push_back(std::move(*record));
     }
+}
+
+// Every row in the statement's order; the first failing step or row fails the whole list.
+template <class Mapper, class... Params>
+std::expected<std::vector<MappedRecord<Mapper>>, std::string> collect_rows(const Connection& db, std::string_view sql,
+                                                                           const ListLabels& labels, Mapper map,
+                                                                           const Params&... params) {
+    std::vector<MappedRecord<Mapper>> records;
+    if (auto appended = append_rows(records, db, sql, labels, map, params...); !appended) {
+        return std::unexpected(std::move(appended.error()));
+    }
+    return records;
 }
 
 // Runs one write; the caller reads db.changes() or db.last_insert_rowid() right after it.
