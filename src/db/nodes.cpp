@@ -8,6 +8,7 @@
 #include "db/posix_path.hpp"
 #include "db/row_queries.hpp"
 #include "db/transaction.hpp"
+#include "db/utf8.hpp"
 
 namespace quillory::db {
 namespace {
@@ -91,7 +92,8 @@ std::expected<FileMetadata, std::string> metadata_for(const NewNodePayload& payl
         return metadata;
     }
     FileMetadata unreadable;
-    unreadable.file_name = path_file_name(payload.path).value_or("Unknown");
+    auto name = path_file_name(payload.path);
+    unreadable.file_name = name && is_well_formed_utf8(*name) ? std::move(*name) : "Unknown";
     unreadable.parent_folder = parent_folder_name(payload.path);
     unreadable.file_type = "UNREADABLE";
     return unreadable;
