@@ -4,6 +4,7 @@
 #include "db/file_metadata.hpp"
 #include "db/posix_path.hpp"
 #include "db/statement.hpp"
+#include "db/utf8.hpp"
 
 namespace quillory::db {
 
@@ -47,8 +48,10 @@ FileMetadata generated_metadata(const GeneratedCard& card) {
     if (metadata) {
         return std::move(*metadata);
     }
+    // As for any tagged path that cannot be read: the stored name must be text.
     FileMetadata unreadable;
-    unreadable.file_name = path_file_name(path).value_or("Unknown");
+    std::optional<std::string> name = path_file_name(path);
+    unreadable.file_name = name && is_well_formed_utf8(*name) ? std::move(*name) : "Unknown";
     unreadable.parent_folder = parent_folder_name(path);
     unreadable.file_type = "UNREADABLE";
     return unreadable;
