@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "db/projects.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
+#include "ratio_report.hpp"
 
 namespace {
 
@@ -203,46 +203,20 @@ BENCHMARK(BM_ListNodes)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OpenDatabaseFloor)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Keeps each benchmark's real time per iteration, by the function's name, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const std::string name = run.benchmark_name();
-                times[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     prepare_workspace();
-    RatioReporter reporter;
+    quillory::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     workspace().db.reset();
     std::error_code ignored;
     std::filesystem::remove_all(workspace().base, ignored);
 
-    struct Figure {
-        const char* name;
-        const char* measured;
-        const char* floor;
-    };
-    for (const Figure& figure : {Figure{"store_add_1000_files_ratio", "BM_AddFiles", "BM_AddFilesFloor"},
-                                 Figure{"store_list_10000_nodes_ratio", "BM_ListNodes", "BM_ListNodesFloor"},
-                                 Figure{"store_open_database_ratio", "BM_OpenDatabase", "BM_OpenDatabaseFloor"}}) {
-        const auto measured = reporter.times.find(figure.measured);
-        const auto floor = reporter.times.find(figure.floor);
-        if (measured != reporter.times.end() && floor != reporter.times.end() && floor->second > 0) {
-            std::printf("BENCH %s %.2f x goal <= 3\n", figure.name, measured->second / floor->second);
-        }
-    }
+    reporter.print_ratio("store_add_1000_files_ratio", "BM_AddFiles", "BM_AddFilesFloor", 3);
+    reporter.print_ratio("store_list_10000_nodes_ratio", "BM_ListNodes", "BM_ListNodesFloor", 3);
+    reporter.print_ratio("store_open_database_ratio", "BM_OpenDatabase", "BM_OpenDatabaseFloor", 3);
     return 0;
 }
