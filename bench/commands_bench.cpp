@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -23,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.hpp"
+#include "ratio_report.hpp"
 #include "db/database.hpp"
 
 namespace {
@@ -164,43 +164,20 @@ double package_peak_memory_ratio() {
     return static_cast<double>(peak - before) * 1024.0 / static_cast<double>(result.text.size());
 }
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void print_ratio(const std::map<std::string, double>& times, const char* measured, const char* floor,
-                 const char* figure) {
-    const auto m = times.find(measured);
-    const auto f = times.find(floor);
-    if (m != times.end() && f != times.end() && f->second > 0) {
-        std::printf("BENCH %s %.2f x goal <= 1.5\n", figure, m->second / f->second);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     prepare_workspace();
-    RecordingReporter reporter;
+    quillory::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const double peak_ratio = package_peak_memory_ratio();
     std::error_code ignored;
     std::filesystem::remove_all(workspace().base, ignored);
 
-    print_ratio(reporter.times, "BM_GetAppPreference", "BM_OpenCloseDatabase", "commands_small_ratio");
-    print_ratio(reporter.times, "BM_ExportProjectBundle", "BM_ReadAndEncodeFiles", "commands_package_ratio");
+    reporter.print_ratio("commands_small_ratio", "BM_GetAppPreference", "BM_OpenCloseDatabase", 1.5);
+    reporter.print_ratio("commands_package_ratio", "BM_ExportProjectBundle", "BM_ReadAndEncodeFiles", 1.5);
     std::printf("BENCH commands_package_peak_memory_ratio %.2f x goal <= 1.5\n", peak_ratio);
     return 0;
 }
