@@ -171,6 +171,9 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
                      }),
                      nullptr);
     // The page opens no windows of its own; links meant for one go through the opener.
+    // The web process starts with the first load; starting it now overlaps its launch with the
+    // building of the window and the menu.
+    webkit_web_view_load_uri(gtk_->view, builtin_page_uri(config.page).c_str());
     g_signal_connect(gtk_->view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer) -> GtkWidget* {
                          const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
                          if (uri != nullptr) open_outside(uri);
@@ -207,7 +210,6 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
             return std::unexpected(ready.error());
         }
     }
-    webkit_web_view_load_uri(gtk_->view, builtin_page_uri(config.page).c_str());
     gtk_widget_show_all(gtk_->window);
     gtk_widget_grab_focus(GTK_WIDGET(gtk_->view));
     gtk_main();

@@ -1,0 +1,104 @@
+// Start-up and bridge figures of the real program under Xvfb (run through bench/host_bench.sh):
+//   first_paint: from the program's process start to the page's first contentful paint, as the page's
+//     own performance timeline reports it;
+//   bridge_overhead: the median round trip of a small command through window.quillory.invoke, less
+//     the median time of the same command through tools/quillory-invoke (the dispatcher alone).
+import { execFileSync, spawnSync } from "node:child_process";
+import { readFileSync, readdirSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { startQuillory } from "../tests/e2e/lib/quillory.mjs";
+
+const invokeTool = process.env.QUILLORY_INVOKE;
+const runs = Number(process.env.QUILLORY_BENCH_STARTS ?? 5);
+const calls = 300;
+const command = { cmd: "get_app_preference", args: { key: "theme" } };
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+// Process start in milliseconds since the epoch, from /proc (clock ticks since boot).
+function processStartMs(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+  const startTicks = Number(fields[19]);
+  const bootSeconds = Number(readFileSync("/proc/stat", "utf8").match(/^btime (\d+)/m)[1]);
+  const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+  return bootSeconds * 1000 + (startTicks * 1000) / ticksPerSecond;
+}
+
+function programPid(driverPid) {
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const parent = Number(stat.split(") ")[1].split(" ")[1]);
+      if (parent === driverPid && stat.includes("(quillory)")) return Number(entry);
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  throw new Error("the program's process was not found");
+}
+
+async function measureStart() {
+  const app = await startQuillory();
+  try {
+    const paint = await app.browser.executeAsync((done) => {
+      const read = () => {
+        const entry = performance.getEntriesByName("first-contentful-paint")[0] ?? performance.getEntriesByName("first-paint")[0];
+        if (entry) done(performance.timeOrigin + entry.startTime);
+        else setTimeout(read, 20);
+      };
+      read();
+    });
+    const started = processStartMs(programPid(app.driver.pid));
+    const bridge = await app.browser.executeAsync(async (command, calls, done) => {
+      const times = [];
+      for (let i = 0; i < calls; ++i) {
+        const begin = performance.now();
+        await window.quillory.invoke(command.cmd, command.args);
+        times.push(performance.now() - begin);
+      }
+      times.sort((a, b) => a - b);
+      done(times[Math.floor(times.length / 2)]);
+    }, command, calls);
+    return { firstPaint: paint - started, bridge };
+  } finally {
+    await app.stop();
+  }
+}
+
+function measureDispatcher() {
+  const dataHome = mkdtempSync(path.join(tmpdir(), "quillory-bench-"));
+  try {
+    const line = JSON.stringify(command) + "\n";
+    const time = (count) => {
+      const begin = process.hrtime.bigint();
+      const result = spawnSync(invokeTool, { input: line.repeat(count), env: { ...process.env, XDG_DATA_HOME: dataHome } });
+      if (result.status !== 0) throw new Error(`quillory-invoke failed: ${result.stderr}`);
+      return Number(process.hrtime.bigint() - begin) / 1e6;
+    };
+    time(1);  // creates the database
+    const one = median([0, 1, 2, 3, 4].map(() => time(1)));
+    const many = median([0, 1, 2].map(() => time(calls + 1)));
+    return (many - one) / calls;
+  } finally {
+    rmSync(dataHome, { recursive: true, force: true });
+  }
+}
+
+const starts = [];
+const bridges = [];
+for (let i = 0; i < runs; ++i) {
+  const { firstPaint, bridge } = await measureStart();
+  starts.push(firstPaint);
+  bridges.push(bridge);
+}
+const dispatcher = measureDispatcher();
+const overhead = median(bridges) - dispatcher;
+console.log(`BENCH first_paint ${median(starts).toFixed(0)} ms goal <= 1500`);
+console.log(`BENCH bridge_round_trip ${median(bridges).toFixed(3)} ms goal <= ${(dispatcher + 2).toFixed(3)}`);
+console.log(`BENCH bridge_overhead ${overhead.toFixed(3)} ms goal <= 2`);
