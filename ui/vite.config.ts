@@ -10,6 +10,8 @@ export default defineConfig({
     emptyOutDir: true,
     // The files are compiled into the program; no source maps.
     sourcemap: false,
+    // The bundle is compiled into the program and served from memory, so one large chunk costs nothing.
+    chunkSizeWarningLimit: 2048,
   },
   test: {
     environment: "jsdom",
