@@ -225,6 +225,21 @@ TEST_F(TreeView, ClearingWorksOnAVanishedFolderAndAnyRootType) {
     EXPECT_TRUE(relationship_ids().empty());
 }
 
+TEST_F(TreeView, AClearThatFailsPartWayKeepsEveryRow) {
+    files_.file("a.txt");
+    const Node root = add_card(files_.path(), 0, 0);
+    ASSERT_TRUE(generate_tree_view_rows(db(), project_id_, root.id, "down").has_value());
+    const auto nodes_before = node_ids();
+    const auto arrows_before = relationship_ids();
+    // The arrows go first; the cards then refuse to go.
+    run_sql("CREATE TEMP TRIGGER keep_cards BEFORE DELETE ON nodes BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    auto cleared = clear_tree_view_rows(db(), project_id_, root.id);
+    ASSERT_FALSE(cleared.has_value());
+    EXPECT_EQ(cleared.error(), "Failed to delete nodes by tag: kept");
+    EXPECT_EQ(node_ids(), nodes_before);
+    EXPECT_EQ(relationship_ids(), arrows_before);
+}
+
 TEST_F(TreeView, RefusalsChangeNothing) {
     files_.file("a.txt");
     const Node root = add_card(files_.path(), 0, 0);
