@@ -13,6 +13,22 @@ test("the page loads from the built-in files and the bridge answers commands", (
     assert.match(page.url, /^quillory:\/\/localhost\//);
     assert.ok(page.scripts.some((src) => /\/assets\/.+\.js$/.test(src)), "the main script is served");
     assert.ok(page.rootChildren > 0, "the interface rendered into #root");
+    // Served with the types of their extensions, or the module and the style sheet would be refused.
+    const served = await app.browser.executeAsync((done) => {
+      const script = document.querySelector("script[type=module]").src;
+      const sheet = [...document.styleSheets].find((candidate) => candidate.href?.endsWith(".css"));
+      Promise.all(
+        [script, sheet.href, "/no/such/page"].map((url) =>
+          fetch(url).then((response) => [response.status, response.headers.get("content-type")]),
+        ),
+      ).then((types) => done({ types, rules: sheet.cssRules.length }));
+    });
+    assert.deepEqual(served.types, [
+      [200, "text/javascript"],
+      [200, "text/css"],
+      [200, "text/html"],
+    ]);
+    assert.ok(served.rules > 0, "the style sheet applies");
 
     const created = await app.call("create_project", { payload: { name: "  Case A  ", description: null } });
     assert.equal(created.ok, true, JSON.stringify(created));
