@@ -62,7 +62,9 @@ std::expected<void, std::string> Statement::bind_double(int index, double value)
 }
 
 std::expected<void, std::string> Statement::bind_text(int index, std::string_view value) {
-    return check_bind(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+    // SQLite binds NULL for a null pointer; an empty view may have one, and empty text must stay text.
+    const char* text = value.data() != nullptr ? value.data() : "";
+    return check_bind(sqlite3_bind_text64(statement_, index, text, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 std::expected<void, std::string> Statement::bind_null(int index) {
