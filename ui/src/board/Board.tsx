@@ -43,6 +43,9 @@ import {
 } from "./viewMath";
 import { GridLayer } from "./GridLayer";
 import { drawnArea, needsNewDrawnArea } from "./culling";
+import { installCpuBackedCanvases } from "./canvasBacking";
+
+installCpuBackedCanvases();
 
 export interface BoardHandle {
   handleExternalDrop(paths: string[], windowPoint: Point): void;

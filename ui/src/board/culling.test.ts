@@ -6,15 +6,15 @@ const screen = { left: 0, top: 0, width: 1000, height: 500 };
 describe("culling", () => {
   const drawn = drawnArea(screen);
 
-  it("keeps one screen of margin on every side", () => {
-    expect(drawn).toEqual({ left: -1000, top: -1000, width: 3000, height: 2500 });
+  it("keeps a quarter screen of margin on every side", () => {
+    expect(drawn).toEqual({ left: -250, top: -250, width: 1500, height: 1000 });
   });
 
   it.each([
     [{ posX: 100, posY: 100 }, true],
-    [{ posX: -1199, posY: 0 }, true],
-    [{ posX: -1201, posY: 0 }, false],
-    [{ posX: 0, posY: 1501 }, false],
+    [{ posX: -449, posY: 0 }, true],
+    [{ posX: -451, posY: 0 }, false],
+    [{ posX: 0, posY: 751 }, false],
   ])("card %o drawn: %s", (card, drawnCard) => {
     expect(cardInArea(drawn, card)).toBe(drawnCard);
   });
@@ -25,8 +25,8 @@ describe("culling", () => {
   });
 
   it("renews the drawn area after half a margin of movement or a zoom", () => {
-    expect(needsNewDrawnArea(drawn, { ...screen, left: 400 })).toBe(false);
-    expect(needsNewDrawnArea(drawn, { ...screen, left: 600 })).toBe(true);
+    expect(needsNewDrawnArea(drawn, { ...screen, left: 100 })).toBe(false);
+    expect(needsNewDrawnArea(drawn, { ...screen, left: 150 })).toBe(true);
     expect(needsNewDrawnArea(drawn, { ...screen, width: 1100, height: 550 })).toBe(true);
   });
 });

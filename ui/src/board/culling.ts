@@ -3,11 +3,13 @@ import type { Point, VisibleArea } from "./viewMath";
 
 /**
  * Only what lies near the visible area is put into the scene: a large board then costs about
- * what its visible part costs. The margin of one screen on every side keeps cards in place
- * while a pan is under way.
+ * what its visible part costs. A margin of a quarter screen on every side keeps cards in place
+ * while a pan moves on; the area is renewed as the view travels.
  */
+const MARGIN_SHARE = 0.25;
+
 export function drawnArea(area: VisibleArea): VisibleArea {
-  const margin = Math.max(area.width, area.height);
+  const margin = MARGIN_SHARE * Math.max(area.width, area.height);
   return {
     left: area.left - margin,
     top: area.top - margin,
@@ -37,6 +39,6 @@ export function needsNewDrawnArea(drawn: VisibleArea, area: VisibleArea): boolea
   return (
     Math.abs(area.left - (drawn.left + margin)) > margin / 2 ||
     Math.abs(area.top - (drawn.top + (drawn.height - area.height) / 2)) > margin / 2 ||
-    Math.abs(drawn.width - (area.width + 2 * Math.max(area.width, area.height))) > 1e-6 * drawn.width
+    Math.abs(drawn.width - (area.width + 2 * MARGIN_SHARE * Math.max(area.width, area.height))) > 1e-6 * drawn.width
   );
 }
