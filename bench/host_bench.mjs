@@ -1,11 +1,10 @@
 // Start-up and bridge figures of the real program under Xvfb (run through bench/host_bench.sh):
 //   first_paint: from the program's process start to the page's first contentful paint, as the page's
 //     own performance timeline reports it;
-//   bridge_overhead: the median round trip of a small command through window.quillory.invoke, less
-//     the median time of the same command through tools/quillory-invoke (the dispatcher alone).
+//   bridge_overhead: the mean round trip of a small command through window.quillory.invoke, less
+//     the mean time of the same command through tools/quillory-invoke (the dispatcher alone).
 import { execFileSync, spawnSync } from "node:child_process";
-import { readFileSync, readdirSync } from "node:fs";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { startQuillory } from "../tests/e2e/lib/quillory.mjs";
@@ -56,14 +55,11 @@ async function measureStart() {
     });
     const started = processStartMs(programPid(app.driver.pid));
     const bridge = await app.browser.executeAsync(async (command, calls, done) => {
-      const times = [];
-      for (let i = 0; i < calls; ++i) {
-        const begin = performance.now();
-        await window.quillory.invoke(command.cmd, command.args);
-        times.push(performance.now() - begin);
-      }
-      times.sort((a, b) => a - b);
-      done(times[Math.floor(times.length / 2)]);
+      // The page's clock is coarse, so the mean over many calls in a row is taken.
+      await window.quillory.invoke(command.cmd, command.args);
+      const begin = performance.now();
+      for (let i = 0; i < calls; ++i) await window.quillory.invoke(command.cmd, command.args);
+      done((performance.now() - begin) / calls);
     }, command, calls);
     return { firstPaint: paint - started, bridge };
   } finally {
@@ -99,6 +95,6 @@ for (let i = 0; i < runs; ++i) {
 }
 const dispatcher = measureDispatcher();
 const overhead = median(bridges) - dispatcher;
-console.log(`BENCH first_paint ${median(starts).toFixed(0)} ms goal <= 1500`);
-console.log(`BENCH bridge_round_trip ${median(bridges).toFixed(3)} ms goal <= ${(dispatcher + 2).toFixed(3)}`);
-console.log(`BENCH bridge_overhead ${overhead.toFixed(3)} ms goal <= 2`);
+console.log(`BENCH host_first_paint ${median(starts).toFixed(0)} ms goal <= 1500`);
+console.log(`BENCH host_bridge_round_trip ${median(bridges).toFixed(3)} ms goal <= ${(dispatcher + 2).toFixed(3)}`);
+console.log(`BENCH host_bridge_overhead ${overhead.toFixed(3)} ms goal <= 2`);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Start-up to first paint and the bridge's round trip, from the program and tools of a build folder
-# (default build/test): bench/host_bench.sh [build-folder]
+# Start-up to first paint and the bridge's round trip, measured on the program and tools of a build
+# folder (default build/bench), which this script builds with automation on:
+#   bench/host_bench.sh [build-folder]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$top/build/test}"
+build="${1:-$top/build/bench}"
+cmake -S "$top" -B "$build" -DQUILLORY_TESTS=ON -DQUILLORY_AUTOMATION=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target quillory quillory-invoke >/dev/null
 export QUILLORY_BIN="$build/src/host/quillory"
 export QUILLORY_INVOKE="$build/tools/quillory-invoke"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" node "$top/bench/host_bench.mjs"
