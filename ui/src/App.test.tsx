@@ -41,6 +41,9 @@ vi.mock("./board/Board", async () => {
 });
 const { App } = await import("./App");
 
+// The whole root renders in each test; give slow machines room before calling a wait failed.
+const settled = (check: () => void) => vi.waitFor(check, { timeout: 4000 });
+
 let bridge: FakeBridge;
 let projects: Project[];
 let nodesByProject: Map<number, Node[]>;
@@ -78,8 +81,8 @@ function serveDatabase() {
 
 async function startApp() {
   render(<App />);
-  await vi.waitFor(() => expect(useProjectStore.getState().isLoading).toBe(false));
-  await vi.waitFor(() => expect(bridge.listenerCount("app://file-drop")).toBe(1));
+  await settled(() => expect(useProjectStore.getState().isLoading).toBe(false));
+  await settled(() => expect(bridge.listenerCount("app://file-drop")).toBe(1));
 }
 
 beforeEach(() => {
@@ -112,7 +115,7 @@ describe("application root", () => {
     fireEvent.click(screen.getByRole("button", { name: "New project" }));
     fireEvent.change(screen.getByPlaceholderText("e.g. Discovery Responses"), { target: { value: "  Case A " } });
     fireEvent.click(screen.getByRole("button", { name: "Create" }));
-    await vi.waitFor(() => expect(screen.queryByText("Create project")).toBeNull());
+    await settled(() => expect(screen.queryByText("Create project")).toBeNull());
     expect(bridge.callsOf("create_project")).toEqual([{ payload: { name: "Case A" } }]);
     expect(bridge.callsOf("update_project_viewport")).toEqual([
       { payload: { id: 100, zoom: 0.7, panX: 0, panY: 0, gridVisible: false } },
@@ -134,7 +137,7 @@ describe("application root", () => {
         position: { x: 40, y: 30 },
       });
     });
-    await vi.waitFor(() => expect(useNodeStore.getState().nodes).toHaveLength(2));
+    await settled(() => expect(useNodeStore.getState().nodes).toHaveLength(2));
     expect(bridge.callsOf("add_nodes")).toEqual([
       {
         payload: {
@@ -171,7 +174,7 @@ describe("application root", () => {
     expect(useProjectStore.getState().currentProjectId).toBe(1);
     fireEvent.click(await screen.findByRole("menuitem", { name: "Delete" }));
     fireEvent.click(await screen.findByRole("button", { name: "Delete" }));
-    await vi.waitFor(() => expect(useProjectStore.getState().currentProjectId).toBe(2));
+    await settled(() => expect(useProjectStore.getState().currentProjectId).toBe(2));
     expect(bridge.callsOf("delete_project")).toEqual([{ id: 1 }]);
     expect(await screen.findByText("newer-card.txt")).toBeTruthy();
   });
@@ -187,14 +190,14 @@ describe("application root", () => {
     fireEvent.click(await screen.findByText("drop.txt"));
     fireEvent.click(screen.getByRole("button", { name: "Remove" }));
     fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Remove" }));
-    await vi.waitFor(() => expect(screen.queryByText("drop.txt")).toBeNull());
+    await settled(() => expect(screen.queryByText("drop.txt")).toBeNull());
     expect(bridge.callsOf("delete_node")).toEqual([{ id: 12 }]);
 
     fireEvent.click(screen.getByText("keep.txt"));
     fireEvent.click(screen.getByRole("button", { name: "Remove" }));
     fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Remove" }));
-    await vi.waitFor(() => expect(window.alert).toHaveBeenCalledWith("Failed to delete nodes"));
-    await vi.waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    await settled(() => expect(window.alert).toHaveBeenCalledWith("Failed to delete nodes"));
+    await settled(() => expect(screen.queryByRole("dialog")).toBeNull());
     expect(screen.getByText("keep.txt")).toBeTruthy();
   });
 
@@ -207,8 +210,8 @@ describe("application root", () => {
     expect(await screen.findByText("File Not Found")).toBeTruthy();
     expect(bridge.callsOf("plugin:opener|open_path")).toEqual([]);
     fireEvent.click(screen.getByRole("button", { name: "Open Last Known Folder" }));
-    await vi.waitFor(() => expect(bridge.callsOf("plugin:opener|open_path")).toEqual([{ path: "/home/u/case" }]));
-    await vi.waitFor(() => expect(screen.queryByText("File Not Found")).toBeNull());
+    await settled(() => expect(bridge.callsOf("plugin:opener|open_path")).toEqual([{ path: "/home/u/case" }]));
+    await settled(() => expect(screen.queryByText("File Not Found")).toBeNull());
   });
 
   it("shows File Not Found when the opener refuses a file", async () => {

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import { FloatingExpandButton } from "./app/FloatingExpandButton";
 import { type AppOperations, AppOperationsContext } from "./app/appOperations";
+import { useCardActions } from "./app/useCardActions";
 import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
 import { useFileOpener } from "./app/useFileOpener";
 import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
@@ -8,8 +9,6 @@ import { useProjectHandlers } from "./app/useProjectHandlers";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
 import { Board, type BoardHandle, type BoardProps } from "./board/Board";
-import { planDrop } from "./board/dropPlacement";
-import type { Point } from "./board/viewMath";
 import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
@@ -20,25 +19,14 @@ import { ProjectSidebar } from "./panels/ProjectSidebar";
 import { useNodeStore } from "./stores/nodeStore";
 import { usePreferencesStore } from "./stores/preferencesStore";
 import { selectCurrentProject, useProjectStore } from "./stores/projectStore";
-import { type NewRelationshipArgs, useRelationshipStore } from "./stores/relationshipStore";
-import {
-  NodeRenamedCommand,
-  NodesAddedCommand,
-  NodesDeletedCommand,
-  NodesMovedCommand,
-  type PositionEntry,
-  RelationshipCreatedCommand,
-} from "./stores/undoCommands";
+import { useRelationshipStore } from "./stores/relationshipStore";
 import { useUndoStore } from "./stores/undoStore";
-import { DEFAULT_VIEWPORT, type FileDropPayload, type Id, type Node, type Project, type Viewport } from "./types";
+import { DEFAULT_VIEWPORT, type FileDropPayload, type Id, type Project, type Viewport } from "./types";
 
 const SWITCHING_VEIL_MS = 150;
 const EMPTY_SET: Set<Id> = new Set();
 
-const nodeStore = () => useNodeStore.getState();
 const currentProjectId = () => useProjectStore.getState().currentProjectId;
-const pushHistory = (command: Parameters<ReturnType<typeof useUndoStore.getState>["push"]>[0]) =>
-  useUndoStore.getState().push(command);
 
 export function App() {
   const projects = useProjectStore((s) => s.projects);
@@ -71,7 +59,6 @@ export function App() {
   const viewportRef = useRef(viewport);
   const selectionRef = useRef(selectedNodeIds);
   selectionRef.current = selectedNodeIds;
-  const dragStarts = useRef(new Map<Id, Point>());
   const boardRef = useRef<BoardHandle>(null);
   const boardFrameRef = useRef<HTMLDivElement>(null);
   const lastStoredView = useRef(new Map<Id, Viewport>());
@@ -84,11 +71,15 @@ export function App() {
   const opener = useFileOpener();
   const projectHandlers = useProjectHandlers({ setSnapToGrid, setAlignmentGuides });
 
+  const onHiddenFiles = useCallback(() => setDotNoticeOpen(true), []);
+  const cards = useCardActions({ selection: selectionRef, setSelection: setSelectedNodeIds, onHiddenFiles });
+  const { forgetDrag } = cards;
+
   const clearSelection = useCallback(() => {
     setSelectedNodeIds(EMPTY_SET);
     setSelectedRelationshipId(null);
-    dragStarts.current.clear();
-  }, []);
+    forgetDrag();
+  }, [forgetDrag]);
 
   // Another project's selection must never reach this project's deletions.
   useFollowCurrentProject(setViewport, clearSelection, lastStoredView);
@@ -114,23 +105,6 @@ export function App() {
     setTimeout(() => useProjectStore.getState().markSwitching(false), SWITCHING_VEIL_MS);
   }, []);
 
-  const handleDropFiles = useCallback(async (paths: string[], point: Point) => {
-    const projectId = currentProjectId();
-    if (projectId == null) return;
-    console.debug("[nodes] handleDropFiles", { paths, point });
-    const plan = planDrop(paths, point);
-    if (plan.hadHidden) setDotNoticeOpen(true);
-    if (plan.inputs.length === 0) return;
-    try {
-      const added = await nodeStore().addNodes(projectId, plan.inputs);
-      console.debug("[nodes] added", added);
-      pushHistory(new NodesAddedCommand(projectId, added.map((node) => node.id), plan.inputs));
-    } catch (failure) {
-      console.error("[nodes] add dropped files failed", failure);
-      window.alert("Unable to add files. Please check file permissions.");
-    }
-  }, []);
-
   useStartup({
     onFileDrop(payload: FileDropPayload) {
       const paths = payload.paths ?? [];
@@ -143,7 +117,7 @@ export function App() {
       const point = frame
         ? windowPointToBoard(position, window.devicePixelRatio, frame, viewportRef.current)
         : position;
-      void handleDropFiles(paths, point);
+      void cards.handleDropFiles(paths, point);
     },
   });
 
@@ -159,87 +133,9 @@ export function App() {
     });
   }, []);
 
-  const onDragNodeStart = useCallback((dragged: Node) => {
-    const noted = new Set([...selectionRef.current, dragged.id]);
-    dragStarts.current = new Map(
-      nodeStore()
-        .nodes.filter((node) => noted.has(node.id))
-        .map((node) => [node.id, { x: node.posX, y: node.posY }]),
-    );
-  }, []);
-
-  const onDragNodeMove = useCallback((node: Node, position: Point) => {
-    nodeStore().updateNodePositionLocal(node.id, position);
-  }, []);
-
-  const onDragNodeEnd = useCallback((dragged: Node, position: Point) => {
-    nodeStore()
-      .updateNodePosition(dragged.id, position)
-      .catch((failure) => console.error("[canvas] update position failed", failure));
-    const starts: PositionEntry[] = [];
-    const ends: PositionEntry[] = [];
-    const positions = new Map(nodeStore().nodes.map((node) => [node.id, { x: node.posX, y: node.posY }]));
-    for (const [id, start] of dragStarts.current) {
-      const end = id === dragged.id ? position : positions.get(id);
-      if (!end || (end.x === start.x && end.y === start.y)) continue;
-      starts.push({ id, ...start });
-      ends.push({ id, x: end.x, y: end.y });
-    }
-    if (starts.length > 0) pushHistory(new NodesMovedCommand(starts, ends));
-    dragStarts.current = new Map();
-  }, []);
-
-  const onRenameNode = useCallback(async (node: Node, name: string) => {
-    console.log("[app] rename node", { id: node.id, name });
-    const oldName = node.displayName || node.fileName;
-    try {
-      await nodeStore().renameNode(node.id, name);
-      pushHistory(new NodeRenamedCommand(node.id, oldName, name));
-    } catch (failure) {
-      console.error(failure);
-      window.alert("Unable to rename node");
-    }
-  }, []);
-
   const onDeleteNodes = useCallback((ids: Id[]) => {
     console.log("[app] requestDeleteNodes", ids);
     if (ids.length > 0) setRemoveConfirmOpen(true);
-  }, []);
-
-  const confirmRemoveNodes = async () => {
-    const ids = [...selectionRef.current];
-    console.log("[app] confirming delete for", ids);
-    const projectId = currentProjectId();
-    if (projectId == null) return;
-    const chosen = new Set(ids);
-    const records = nodeStore().nodes.filter((node) => chosen.has(node.id));
-    const touching = (gone: Set<Id>) =>
-      useRelationshipStore
-        .getState()
-        .relationships.filter((r) => gone.has(r.sourceId) || gone.has(r.targetId));
-    const arrows = touching(chosen);
-    try {
-      await nodeStore().deleteNodes(ids);
-      setSelectedNodeIds(EMPTY_SET);
-      pushHistory(new NodesDeletedCommand(projectId, records, arrows));
-    } catch (failure) {
-      console.error(failure);
-      // The cards whose deletion went through are gone from the board; their removal stays undoable.
-      const remaining = new Set(nodeStore().nodes.map((node) => node.id));
-      const gone = records.filter((node) => !remaining.has(node.id));
-      if (gone.length > 0) {
-        const goneIds = new Set(gone.map((node) => node.id));
-        pushHistory(new NodesDeletedCommand(projectId, gone, arrows.filter((r) => goneIds.has(r.sourceId) || goneIds.has(r.targetId))));
-      }
-      setSelectedNodeIds(new Set(ids.filter((id) => remaining.has(id))));
-      window.alert("Failed to delete nodes");
-    }
-  };
-
-  const onRelationshipCreate = useCallback(async (args: NewRelationshipArgs) => {
-    const created = await useRelationshipStore.getState().createRelationship(args);
-    pushHistory(new RelationshipCreatedCommand(args, created.id));
-    return created;
   }, []);
 
   const onUndo = () => void useUndoStore.getState().undo();
@@ -262,7 +158,7 @@ export function App() {
     clearSelection: clearAll,
     onOpenNode: opener.openNode,
     onRevealNode: opener.revealNode,
-    onRenameNode: (node, name) => void onRenameNode(node, name),
+    onRenameNode: (node, name) => void cards.renameNode(node, name),
     onDeleteNodes,
     onRelationshipUpdate: (id, patch) => void useRelationshipStore.getState().updateRelationship(id, patch),
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
@@ -287,13 +183,13 @@ export function App() {
     arrowLabelFontSize,
     onViewportChange,
     onToggleGrid,
-    onDropFiles: (paths, point) => void handleDropFiles(paths, point),
+    onDropFiles: (paths, point) => void cards.handleDropFiles(paths, point),
     onSelectNodes,
-    onDragNodeStart,
-    onDragNodeMove,
-    onDragNodeEnd,
+    onDragNodeStart: cards.onDragNodeStart,
+    onDragNodeMove: cards.onDragNodeMove,
+    onDragNodeEnd: cards.onDragNodeEnd,
     onOpenNode: opener.openNode,
-    onRelationshipCreate,
+    onRelationshipCreate: cards.createRelationship,
     onRelationshipUpdate: operations.onRelationshipUpdate,
     onRelationshipSelect: setSelectedRelationshipId,
   };
@@ -353,7 +249,7 @@ export function App() {
             description={REMOVAL_WARNING}
             confirmText="Remove"
             variant="destructive"
-            onConfirm={confirmRemoveNodes}
+            onConfirm={cards.removeSelectedNodes}
           />
           <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
           <BusyOverlay kind={busy} />

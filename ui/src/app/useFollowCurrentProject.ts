@@ -55,7 +55,6 @@ export function useFollowCurrentProject(
       .then(() => console.debug("[relationships] loaded for project", project.id));
     useUndoStore.getState().clear();
     // Only the id decides that another project became current.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [project?.id]);
 
   const zoom = storedView?.zoom;
@@ -67,6 +66,5 @@ export function useFollowCurrentProject(
     const ours = lastStoredView.current.get(project.id);
     if (ours && sameStoredView(ours, storedView)) return;
     setViewport(storedView);
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [zoom, panX, panY, grid]);
 }

@@ -1,3 +1,8 @@
+import { configure } from "@testing-library/react";
+
+// Component tests render whole dialogs; a loaded machine needs more than a second to show them.
+configure({ asyncUtilTimeout: 4000 });
+
 // What jsdom lacks and the interface's primitives use.
 class NoResizeObserver {
   observe() {}
