@@ -11,6 +11,7 @@
 #include "host/file_drop.hpp"
 #include "host/host.hpp"
 #include "host/menu_bar.hpp"
+#include "host/window_icon.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ int run(host::RunOptions options) {
     host.set_window_listener([](host::Host& h, const host::FileDragEvent& event) { host::handle_file_drop(h, event); });
     host.set_command_handler([](host::Host& h, host::CommandRequest request) { invoke_handler(h, std::move(request)); });
 
-    auto context = host::build_context_on_thread(host::builtin_file_table());
+    auto context = host::build_context_on_thread(host::builtin_file_table(), host::window_icon_png());
     if (!context) {
         if (context.error().kind == host::ContextFailure::Kind::ThreadNotCreated) fail(context.error().message);
         fail("the generated application context failed during its creation: " + context.error().message);

@@ -87,6 +87,16 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     return TRUE;
 }
 
+void set_default_icon(std::span<const unsigned char> png) {
+    if (png.empty()) return;
+    GInputStream* stream = g_memory_input_stream_new_from_data(png.data(), static_cast<gssize>(png.size()), nullptr);
+    if (GdkPixbuf* icon = gdk_pixbuf_new_from_stream(stream, nullptr, nullptr)) {
+        gtk_window_set_default_icon(icon);
+        g_object_unref(icon);
+    }
+    g_object_unref(stream);
+}
+
 #ifdef QUILLORY_AUTOMATION
 WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer data) {
     return static_cast<Host*>(data)->web_view();
@@ -133,7 +143,7 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     const auto& identity = app::app_identity();
     g_set_prgname(std::string(identity.package_name).c_str());
     g_set_application_name(std::string(identity.product_name).c_str());
-    gtk_window_set_default_icon_name(std::string(identity.identifier).c_str());
+    set_default_icon(context_.window_icon_png);
 
     WebKitWebContext* web_context = webkit_web_context_get_default();
     register_builtin_scheme(web_context, context_.files);

@@ -29,6 +29,7 @@ class Host;
 // Everything the host runs with, built once before the window exists.
 struct AppContext {
     std::span<const BuiltinFile> files;
+    std::span<const unsigned char> window_icon_png;
 };
 
 // A file drag over the window, as the drag handlers see it; positions are physical pixels.
