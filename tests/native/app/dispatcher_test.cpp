@@ -79,6 +79,28 @@ TEST_F(DispatcherTest, RejectsArgumentsWithTheKeyCommandAndReason) {
     EXPECT_FALSE(std::filesystem::exists(data_folder())) << "a rejected call opened the database";
 }
 
+TEST_F(DispatcherTest, AnArrayBodyFailsEveryCommandAtItsFirstArgument) {
+    const std::pair<const char*, const char*> first_keys[] = {
+        {"create_project", "payload"},        {"rename_project", "id"},
+        {"delete_project", "id"},             {"update_project_viewport", "payload"},
+        {"update_project_notes", "id"},       {"list_nodes", "projectId"},
+        {"add_nodes", "payload"},             {"rename_node", "id"},
+        {"delete_node", "id"},                {"update_node_position", "id"},
+        {"update_node_notes_tags", "id"},     {"list_relationships", "projectId"},
+        {"create_relationship", "projectId"}, {"update_relationship", "id"},
+        {"delete_relationship", "id"},        {"generate_tree_view", "payload"},
+        {"clear_tree_view", "projectId"},     {"generate_timeline_view", "payload"},
+        {"clear_timeline_view", "projectId"}, {"export_project_bundle", "projectId"},
+        {"get_app_preference", "key"},        {"set_app_preference", "key"},
+    };
+    for (const auto& [command, key] : first_keys) {
+        EXPECT_EQ(error(command, Json::array({1, "a"})), std::string("invalid args `") + key + "` for command `" +
+                                                             command + "`: command " + command +
+                                                             " missing required key " + key);
+    }
+    EXPECT_FALSE(std::filesystem::exists(data_folder()));
+}
+
 TEST_F(DispatcherTest, CommandsWithoutArgumentsIgnoreTheirBody) {
     for (const Json& body : {Json::array({1, 2}), Json(nullptr), Json::binary({1}), Json{{"anything", {1, 2}}}}) {
         EXPECT_EQ(ok("list_projects", body), Json::array());
