@@ -2,7 +2,8 @@
 //   first_paint: from the program's process start to the page's first contentful paint, as the page's
 //     own performance timeline reports it;
 //   bridge_overhead: the mean round trip of a small command through window.quillory.invoke, less
-//     the mean time of the same command through tools/quillory-invoke (the dispatcher alone).
+//     the mean time of the same command through tools/quillory-invoke (the dispatcher alone);
+//   bridge_empty_round_trip: the mean round trip of a call the host answers without any command work.
 import { execFileSync, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -19,13 +20,15 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Process start in milliseconds since the epoch, from /proc (clock ticks since boot).
+// Process start in milliseconds since the epoch: its start in clock ticks after boot, set against the
+// time since boot read together with the clock.
 function processStartMs(pid) {
   const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
   const startTicks = Number(fields[19]);
-  const bootSeconds = Number(readFileSync("/proc/stat", "utf8").match(/^btime (\d+)/m)[1]);
   const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
-  return bootSeconds * 1000 + (startTicks * 1000) / ticksPerSecond;
+  const now = Date.now();
+  const uptimeSeconds = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
+  return now - (uptimeSeconds - startTicks / ticksPerSecond) * 1000;
 }
 
 function programPid(driverPid) {
@@ -54,14 +57,18 @@ async function measureStart() {
       read();
     });
     const started = processStartMs(programPid(app.driver.pid));
-    const bridge = await app.browser.executeAsync(async (command, calls, done) => {
-      // The page's clock is coarse, so the mean over many calls in a row is taken.
-      await window.quillory.invoke(command.cmd, command.args);
-      const begin = performance.now();
-      for (let i = 0; i < calls; ++i) await window.quillory.invoke(command.cmd, command.args);
-      done((performance.now() - begin) / calls);
-    }, command, calls);
-    return { firstPaint: paint - started, bridge };
+    const meanRoundTrip = (name, args) =>
+      app.browser.executeAsync(async (name, args, calls, done) => {
+        // The page's clock is coarse, so the mean over many calls in a row is taken.
+        await window.quillory.invoke(name, args);
+        const begin = performance.now();
+        for (let i = 0; i < calls; ++i) await window.quillory.invoke(name, args);
+        done((performance.now() - begin) / calls);
+      }, name, args, calls);
+    const bridge = await meanRoundTrip(command.cmd, command.args);
+    // A call the host answers itself: the bridge with no command work at all.
+    const empty = await meanRoundTrip("plugin:app|name", {});
+    return { firstPaint: paint - started, bridge, empty };
   } finally {
     await app.stop();
   }
@@ -88,13 +95,16 @@ function measureDispatcher() {
 
 const starts = [];
 const bridges = [];
+const empties = [];
 for (let i = 0; i < runs; ++i) {
-  const { firstPaint, bridge } = await measureStart();
+  const { firstPaint, bridge, empty } = await measureStart();
   starts.push(firstPaint);
   bridges.push(bridge);
+  empties.push(empty);
 }
 const dispatcher = measureDispatcher();
 const overhead = median(bridges) - dispatcher;
 console.log(`BENCH host_first_paint ${median(starts).toFixed(0)} ms goal <= 1500`);
 console.log(`BENCH host_bridge_round_trip ${median(bridges).toFixed(3)} ms goal <= ${(dispatcher + 2).toFixed(3)}`);
 console.log(`BENCH host_bridge_overhead ${overhead.toFixed(3)} ms goal <= 2`);
+console.log(`BENCH host_bridge_empty_round_trip ${median(empties).toFixed(3)} ms goal <= 2`);
