@@ -118,11 +118,36 @@ void connect_action(GtkWidget* item, ItemAction action) {
                           GConnectFlags(0));
 }
 
+// The symbol that Shift gives on the key that carries `keyval` ("?" for "/" on a US keyboard), or 0.
+unsigned shifted_keyval(unsigned keyval) {
+    GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    unsigned shifted = 0;
+    if (keymap != nullptr && gdk_keymap_get_entries_for_keyval(keymap, keyval, &keys, &count) && count > 0) {
+        GdkKeymapKey key = keys[0];
+        if (key.level == 0) {
+            key.level = 1;
+            shifted = gdk_keymap_lookup_key(keymap, &key);
+        }
+    }
+    g_free(keys);
+    return shifted == keyval ? 0 : shifted;
+}
+
 void bind_key(Host& host, GtkWidget* item, Binding binding) {
     if (binding.keyval == 0) return;
     if ((binding.modifiers & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) != 0) {
         gtk_widget_add_accelerator(item, "activate", host.accelerators(), binding.keyval, binding.modifiers,
                                    GTK_ACCEL_VISIBLE);
+        // With Shift held the key sends its shifted symbol ("Ctrl+Shift+/" arrives as Ctrl+Shift+?),
+        // which GTK does not match against the plain one; the shifted form is bound as well.
+        const unsigned shifted = (binding.modifiers & GDK_SHIFT_MASK) != 0 && binding.keyval < 0x100
+                                     ? shifted_keyval(binding.keyval)
+                                     : 0;
+        if (shifted != 0 && !g_unichar_isalpha(gdk_keyval_to_unicode(binding.keyval))) {
+            gtk_widget_add_accelerator(item, "activate", host.accelerators(), shifted, binding.modifiers, GtkAccelFlags(0));
+        }
     } else {
         gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), binding.keyval,
                                   binding.modifiers);
