@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/fs_operations.hpp"
+
+namespace quillory::host {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class FsOperations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("quillory-fs-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    std::expected<std::string, std::string> run(std::string_view command, const json& args) {
+        auto answer = run_fs_command(command, args);
+        EXPECT_TRUE(answer) << command;
+        return answer ? *answer : std::unexpected(std::string("no such command"));
+    }
+    std::string contents(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    fs::path root_;
+};
+
+TEST_F(FsOperations, WritesAndReadsTextAndBytes) {
+    const auto text = (root_ / "report.svg").string();
+    EXPECT_EQ(run("write_text_file", {{"path", text}, {"contents", "<svg>ü</svg>"}}), "null");
+    EXPECT_EQ(run("write_text_file", {{"path", text}, {"contents", "!"}, {"options", {{"append", true}}}}), "null");
+    EXPECT_EQ(run("read_text_file", {{"path", text}}), json("<svg>ü</svg>!").dump());
+
+    const auto bytes = (root_ / "image.png").string();
+    EXPECT_EQ(run("write_file", {{"path", bytes}, {"data", {137, 80, 0, 255}}}), "null");
+    EXPECT_EQ(contents(bytes), std::string("\x89P\0\xFF", 4));
+    EXPECT_EQ(run("read_file", {{"path", bytes}}), "[137,80,0,255]");
+    EXPECT_EQ(run("write_file", {{"path", bytes}, {"base64", "aGk="}}), "null");
+    EXPECT_EQ(contents(bytes), "hi");
+    // Not text: refused rather than garbled.
+    EXPECT_EQ(run("write_file", {{"path", bytes}, {"data", {0xFF, 0xFE}}}), "null");
+    EXPECT_FALSE(run("read_text_file", {{"path", bytes}}));
+}
+
+TEST_F(FsOperations, FoldersAndListings) {
+    const auto deep = root_ / "Case" / "files" / "a";
+    EXPECT_FALSE(run("mkdir", {{"path", deep.string()}}));  // parents missing
+    EXPECT_EQ(run("mkdir", {{"path", deep.string()}, {"options", {{"recursive", true}}}}), "null");
+    EXPECT_EQ(run("mkdir", {{"path", deep.string()}, {"options", {{"recursive", true}}}}), "null");
+    EXPECT_EQ(run("exists", {{"path", deep.string()}}), "true");
+    EXPECT_EQ(run("exists", {{"path", (root_ / "nothing").string()}}), "false");
+    std::ofstream(root_ / "Case" / "note.txt") << "line one\r\nline two\n";
+    EXPECT_EQ(run("read_text_file_lines", {{"path", (root_ / "Case" / "note.txt").string()}}), R"(["line one","line two"])");
+    const auto listing = json::parse(*run("read_dir", {{"path", (root_ / "Case").string()}}));
+    ASSERT_EQ(listing.size(), 2u);
+    for (const auto& entry : listing) {
+        EXPECT_EQ(entry["isDirectory"], entry["name"] == "files") << entry;
+        EXPECT_EQ(entry["isFile"], entry["name"] == "note.txt") << entry;
+    }
+}
+
+TEST_F(FsOperations, ArgumentErrorsAndUnknownCommands) {
+    EXPECT_EQ(run("write_text_file", {{"contents", "x"}}).error(),
+              "invalid args `path` for command `write_text_file`: command write_text_file missing required key path");
+    EXPECT_EQ(run("write_file", {{"path", (root_ / "x").string()}, {"data", {1, 256}}}).error(),
+              "invalid args `data` for command `write_file`: expected an array of bytes");
+    EXPECT_FALSE(run("read_text_file", {{"path", (root_ / "missing.txt").string()}}));
+    EXPECT_FALSE(run_fs_command("remove", {{"path", root_.string()}}));
+    EXPECT_EQ(fs_path_argument("exists", {{"path", "file:///tmp/a%20b"}}), fs::path("/tmp/a b"));
+}
+
+}  // namespace
+}  // namespace quillory::host
