@@ -69,7 +69,20 @@ test("the page keeps to the built-in origin", () =>
       );
     });
     assert.match(fetched, /^refused/);
-    const path = await app.call("plugin:path|join", { paths: ["/a", "b", "../c.txt"] });
-    assert.deepEqual(path, { ok: true, value: "/a/c.txt" });
+    const pathCases = [
+      ["join", { paths: ["/a", "b", "../c.txt"] }, "/a/c.txt"],
+      ["dirname", { path: "/home/ann/Case.quillory" }, "/home/ann"],
+      ["dirname", { path: "/home/ann/cases/" }, "/home/ann"],
+      ["basename", { path: "/home/ann/Case.quillory", ext: ".quillory" }, "Case"],
+      ["extname", { path: "/home/ann/Case.report.pdf" }, "pdf"],
+      ["is_absolute", { path: "relative/x" }, false],
+      ["normalize", { path: "/a/./b/../c/" }, "/a/c"],
+      ["resolve_directory", { directory: "home", path: "Case.png" }, `${process.env.HOME}/Case.png`],
+    ];
+    for (const [command, args, value] of pathCases) {
+      assert.deepEqual(await app.call(`plugin:path|${command}`, args), { ok: true, value }, command);
+    }
+    const unknown = await app.call("plugin:path|resolve_directory", { directory: "nowhere" });
+    assert.equal(unknown.ok, false);
     assert.deepEqual(await app.call("plugin:app|name"), { ok: true, value: "Quillory" });
   }));
