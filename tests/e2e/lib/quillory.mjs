@@ -82,9 +82,10 @@ async function windowId() {
   throw new Error("the Quillory window did not appear");
 }
 
-export async function startQuillory({ env = {} } = {}) {
-  await stat(programPath).catch(() => {
-    throw new Error(`no program at ${programPath}: build the test preset or set QUILLORY_BIN`);
+// Options: env (more environment for the program), program (another executable to start).
+export async function startQuillory({ env = {}, program = programPath } = {}) {
+  await stat(program).catch(() => {
+    throw new Error(`no program at ${program}: build the test preset or set QUILLORY_BIN`);
   });
   const dataHome = await mkdtemp(path.join(tmpdir(), "quillory-e2e-"));
   const port = await freePort();
@@ -163,7 +164,7 @@ export async function startQuillory({ env = {} } = {}) {
         browserName: "Quillory",
         // WebKitWebDriver speaks classic WebDriver only; without this webdriverio asks for BiDi.
         "wdio:enforceWebDriverClassic": true,
-        "webkitgtk:browserOptions": { binary: programPath, args: ["--automation"] },
+        "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
       },
     });
     await app.browser.waitUntil(

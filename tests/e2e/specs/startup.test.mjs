@@ -1,8 +1,12 @@
-// Start-up failures end the program with status 101 and say why on the error stream.
+// How the program ends: start-up failures with status 101 and a line on the error stream, quit_app
+// with status 0.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { test } from "node:test";
-import { programPath } from "../lib/quillory.mjs";
+import { programPath, startQuillory } from "../lib/quillory.mjs";
 
 test("without a display the program fails with status 101", () => {
   const env = { ...process.env };
@@ -11,4 +15,34 @@ test("without a display the program fails with status 101", () => {
   const result = spawnSync(programPath, [], { env, encoding: "utf8", timeout: 20000 });
   assert.equal(result.status, 101);
   assert.match(result.stderr, /^error while running the application: cannot open the display$/m);
+});
+
+test("quit_app ends the program with status 0", async () => {
+  const folder = await mkdtemp(path.join(tmpdir(), "quillory-e2e-quit-"));
+  const statusFile = path.join(folder, "status");
+  // Runs the program and records how it ended.
+  const wrapper = path.join(folder, "quillory");
+  await writeFile(wrapper, `#!/bin/sh\n"${programPath}" "$@"\necho $? > "${statusFile}"\n`);
+  await chmod(wrapper, 0o755);
+  try {
+    const app = await startQuillory({ program: wrapper });
+    try {
+      // The session may lose the program before the script's answer arrives.
+      await app.browser
+        .execute(() => {
+          window.quillory.invoke("quit_app", {});
+        })
+        .catch(() => {});
+      let status = "";
+      for (let attempt = 0; attempt < 100 && !status; ++attempt) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        status = await readFile(statusFile, "utf8").catch(() => "");
+      }
+      assert.equal(status.trim(), "0");
+    } finally {
+      await app.stop();
+    }
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
 });
