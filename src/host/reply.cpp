@@ -24,7 +24,7 @@ Reply::~Reply() {
 
 void Reply::resolve(std::string_view json) {
     std::string answer = "{\"ok\":true,\"value\":";
-    answer.append(json);
+    answer.append(json.empty() ? std::string_view("null") : json);
     answer += '}';
     settle(answer);
 }
