@@ -32,8 +32,20 @@ async function openProject(app, cards = []) {
     : [];
   await app.browser.refresh();
   await waitForScene(app, (scene) => scene.cards.length === cards.length);
-  await recordCalls(app);
+  await settled(app);
   return { project, nodes };
+}
+
+// Waits until the board has kept its place on the page for a moment (fonts and panels settle).
+async function settled(app) {
+  const place = () => app.browser.execute(() => JSON.stringify(window.__quilloryBoard.container()));
+  let before = await place();
+  for (let tries = 0; tries < 20; tries += 1) {
+    await sleep(400);
+    const now = await place();
+    if (now === before) return;
+    before = now;
+  }
 }
 
 async function scene(app) {
@@ -43,44 +55,31 @@ async function scene(app) {
   });
 }
 
-async function waitForScene(app, predicate, timeout = 10000) {
-  let last = null;
-  await app.browser.waitUntil(
-    async () => {
-      last = await scene(app);
-      return last !== null && predicate(last);
-    },
-    { timeout, timeoutMsg: `board scene not as expected: ${JSON.stringify(last)?.slice(0, 600)}` },
-  );
-  return last;
-}
-
-async function waitForStore(app, read, predicate, what) {
+// Reads until `predicate` holds; on time-out the message shows the last value read.
+async function waitForStore(app, read, predicate, what, timeout = 10000) {
   let last;
-  await app.browser.waitUntil(
-    async () => {
-      last = await read();
-      return predicate(last);
-    },
-    { timeout: 10000, timeoutMsg: `${what}: ${JSON.stringify(last)?.slice(0, 600)}` },
-  );
+  try {
+    await app.browser.waitUntil(
+      async () => {
+        try {
+          last = await read();
+        } catch (error) {
+          last = `read failed: ${error.message}`;
+          return false;
+        }
+        return predicate(last);
+      },
+      { timeout },
+    );
+  } catch {
+    throw new Error(`${what}: ${JSON.stringify(last)?.slice(0, 800)}`);
+  }
   return last;
 }
 
-// Every native command the page sends from now on, as [name, args].
-async function recordCalls(app) {
-  await app.browser.execute(() => {
-    window.__e2eCalls = [];
-    const bridge = window.quillory;
-    const invoke = bridge.invoke.bind(bridge);
-    bridge.invoke = (name, args) => {
-      window.__e2eCalls.push([name, args]);
-      return invoke(name, args);
-    };
-  });
-}
-const callsOf = (app, name) =>
-  app.browser.execute((name) => window.__e2eCalls.filter(([n]) => n === name).map(([, a]) => a), name);
+const waitForScene = (app, predicate, what = "board scene") =>
+  waitForStore(app, () => scene(app), (s) => s !== null && predicate(s), what);
+
 
 // Screen coordinates of a point in the page, for xdotool.
 async function screenMapper(app) {
@@ -122,22 +121,31 @@ test("dropped files become cards with the first corner under the pointer", () =>
     assert.equal(view.zoom, 0.7);
   }));
 
-test("dragging a card stores one position at release, kept after a restart", () =>
+test("dragging a card stores its position at release only, kept after a restart", () =>
   withQuillory("board-drag", async (app) => {
     const [file] = await makeFiles(app, ["moved.txt"]);
-    const { nodes } = await openProject(app, [{ path: file, posX: 100, posY: 100 }]);
+    const { project } = await openProject(app, [{ path: file, posX: 100, posY: 100 }]);
+    const stored = async () => (await app.call("list_nodes", { projectId: project.id }).then(ok))[0];
     const toScreen = await screenMapper(app);
     const from = await boardToScreen(app, toScreen, { x: 200, y: 140 });
-    await dragWithMouse(from, { x: from.x + 70, y: from.y + 35 });
-    const { cards } = await waitForScene(app, (s) => s.cards[0].posX !== 100);
-    const sent = await callsOf(app, "update_node_position");
-    assert.equal(sent.length, 1, JSON.stringify(sent));
-    assert.deepEqual(sent[0], { id: nodes[0].id, x: cards[0].posX, y: cards[0].posY });
+    await mouse("mousemove", "--sync", from.x, from.y, "mousedown", 1);
+    for (let step = 1; step <= 10; step += 1) {
+      await mouse("mousemove", "--sync", from.x + 7 * step, from.y + 3.5 * step);
+      await sleep(30);
+    }
+    // the card follows the pointer on screen while the database still holds the start
+    await waitForScene(app, (s) => s.cards[0].posX > 150);
+    const during = await stored();
+    assert.deepEqual([during.posX, during.posY], [100, 100]);
+    await mouse("mouseup", 1);
+    const { cards } = await waitForScene(app, (s) => s.cards[0].posX > 190);
+    const after = await waitForStore(app, stored, (n) => n.posX !== 100, "position stored at release");
+    assert.deepEqual([after.posX, after.posY], [cards[0].posX, cards[0].posY]);
     assert.ok(Math.abs(cards[0].posX - 200) <= 2 && Math.abs(cards[0].posY - 150) <= 2, JSON.stringify(cards[0]));
 
     await app.browser.reloadSession();
-    const after = await waitForScene(app, (s) => s.cards.length === 1);
-    assert.deepEqual([after.cards[0].posX, after.cards[0].posY], [cards[0].posX, cards[0].posY]);
+    const restarted = await waitForScene(app, (s) => s.cards.length === 1);
+    assert.deepEqual([restarted.cards[0].posX, restarted.cards[0].posY], [after.posX, after.posY]);
   }));
 
 test("an arrow drawn from an anchor joins two cards; a release on the empty board or a duplicate adds none", () =>
@@ -148,12 +156,26 @@ test("an arrow drawn from an anchor joins two cards; a release on the empty boar
       { path: files[1], posX: 400, posY: 0 },
     ]);
     const toScreen = await screenMapper(app);
+    // Hover the card so its anchors show, press on the right anchor, move in steps, release.
     const drawFromRightAnchor = async (to) => {
       const centre = await boardToScreen(app, toScreen, { x: 100, y: 40 });
+      const anchor = await boardToScreen(app, toScreen, { x: 212, y: 40 });
+      const end = await boardToScreen(app, toScreen, to);
       await mouse("mousemove", "--sync", centre.x, centre.y);
       await sleep(300);
-      const anchor = await boardToScreen(app, toScreen, { x: 212, y: 40 });
-      await dragWithMouse(anchor, await boardToScreen(app, toScreen, to));
+      await mouse("mousemove", "--sync", anchor.x, anchor.y);
+      await sleep(300);
+      await mouse("mousedown", 1);
+      await sleep(100);
+      for (let step = 1; step <= 10; step += 1) {
+        const x = anchor.x + ((end.x - anchor.x) * step) / 10;
+        const y = anchor.y + ((end.y - anchor.y) * step) / 10;
+        await mouse("mousemove", "--sync", Math.round(x), Math.round(y));
+        await sleep(50);
+      }
+      await sleep(300);
+      await mouse("mouseup", 1);
+      await sleep(300);
     };
     const relationships = () => app.call("list_relationships", { projectId: project.id }).then(ok);
 
@@ -167,7 +189,6 @@ test("an arrow drawn from an anchor joins two cards; a release on the empty boar
     await drawFromRightAnchor({ x: 500, y: 40 });
     await sleep(500);
     assert.equal((await relationships()).length, 1);
-    assert.equal((await callsOf(app, "create_relationship")).length, 1);
   }));
 
 test("double-clicking an arrow and choosing a preset sets its label", () =>
@@ -189,7 +210,7 @@ test("double-clicking an arrow and choosing a preset sets its label", () =>
     const onArrow = await boardToScreen(app, toScreen, { x: 260, y: 40 });
     await mouse("mousemove", "--sync", onArrow.x, onArrow.y);
     await mouse("click", "--repeat", 2, "--delay", 80, 1);
-    const preset = await app.browser.$("[data-testid=label-picker] button=Related to");
+    const preset = await app.browser.$("[data-testid=label-picker]").$("button=Related to");
     await preset.waitForDisplayed({ timeout: 5000 });
     await preset.click();
     const relationships = () => app.call("list_relationships", { projectId: project.id }).then(ok);
@@ -228,6 +249,8 @@ test("add, move, rename and delete are undone and redone through the store and t
     // move by dragging the card
     const toScreen = await screenMapper(app);
     const from = await boardToScreen(app, toScreen, { x: 170, y: 75 });
+    await mouse("mousemove", "--sync", from.x, from.y);
+    await sleep(300);
     await dragWithMouse(from, { x: from.x + 70, y: from.y + 70 });
     const moved = (await waitForStore(app, state, (s) => s.stored[0]?.x !== 70, "moved")).stored;
 

@@ -2,6 +2,7 @@ import type Konva from "konva";
 import {
   forwardRef,
   useCallback,
+  useContext,
   useEffect,
   useImperativeHandle,
   useLayoutEffect,
@@ -9,8 +10,10 @@ import {
   useRef,
   useState,
   type DragEvent as ReactDragEvent,
+  type MouseEvent as ReactMouseEvent,
 } from "react";
 import { Arrow, Layer, Line, Stage, Text } from "react-konva";
+import { AppOperationsContext } from "../app/appOperations";
 import { Spinner } from "../kit/Spinner";
 import { usePreferencesStore } from "../stores/preferencesStore";
 import type { NewRelationshipArgs, RelationshipPatch } from "../stores/relationshipStore";
@@ -90,6 +93,7 @@ interface DrawnArrow {
   start: Point;
   end: Point;
   sourceId: Id;
+  anchor: AnchorName;
 }
 
 type StageEvent = Konva.KonvaEventObject<MouseEvent | TouchEvent | DragEvent | WheelEvent>;
@@ -105,6 +109,10 @@ function pagePathOf(file: File): string {
 export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, ref) {
   const latest = useRef(props);
   latest.current = props;
+  // The root's own operations (rename, removal, undo), for the automation scene reader.
+  const operationsOfRoot = useContext(AppOperationsContext);
+  const rootOperations = useRef(operationsOfRoot);
+  rootOperations.current = operationsOfRoot;
   const containerRef = useRef<HTMLDivElement>(null);
   const stageRef = useRef<Konva.Stage>(null);
   const size = useElementSize(containerRef);
@@ -220,6 +228,16 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           report(next);
         },
         zoomBy,
+        rename: (id: Id, name: string) => {
+          const node = latest.current.nodes.find((candidate) => candidate.id === id);
+          if (node) rootOperations.current?.onRenameNode(node, name);
+        },
+        requestDelete: (ids: Id[]) => {
+          latest.current.onSelectNodes?.(ids, false);
+          rootOperations.current?.onDeleteNodes(ids);
+        },
+        undo: () => rootOperations.current?.onUndo(),
+        redo: () => rootOperations.current?.onRedo(),
       }),
     [operations, report, setView, zoomBy],
   );
@@ -345,7 +363,6 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   // Card drags and the alignment guides.
   const cardHandlers = {
     onSelect: (ids: Id[], additive: boolean) => latest.current.onSelectNodes?.(ids, additive),
-    onOpen: (node: Node) => latest.current.onOpenNode?.(node),
     onContextMenu: (node: Node, event: MouseEvent) => latest.current.onNodeContextMenu?.(node, event),
     onDragStart: (node: Node) => latest.current.onDragNodeStart?.(node),
     onDragMove: (node: Node, position: Point) => {
@@ -358,40 +375,55 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       setGuide(null);
       latest.current.onDragNodeEnd?.(node, position);
     },
-    // Drawing a new arrow from a card's anchor.
-    onAnchorDragStart: (node: Node, _anchor: AnchorName) => {
-      console.log("[canvas] anchor drag start", node.id);
-      const p = pointerOnBoard();
-      if (!p) return;
-      setDrawing({ start: edgePoint(node, p), end: p, sourceId: node.id });
-      console.log("[canvas] temp line set", { x: p.x, y: p.y, sourceId: node.id });
-    },
-    onAnchorDragMove: () => {
-      const current = drawingRef.current;
-      const p = pointerOnBoard();
-      if (!current || !p) return;
-      setDrawing({ ...current, end: p });
-      setDropTargetId(cardAtPoint(latest.current.nodes, p, current.sourceId)?.id ?? null);
-    },
-    onAnchorDragEnd: () => {
-      console.log("[canvas] anchor drag end");
-      const current = drawingRef.current;
-      const p = pointerOnBoard();
-      if (current && p) {
-        console.log("[canvas] checking for target node at", { x: p.x, y: p.y });
-        const target = cardAtPoint(latest.current.nodes, p, current.sourceId);
-        console.log("[canvas] target node found:", target?.id ?? null);
-        if (target) {
-          console.log("[canvas] creating relationship", {
-            source: current.sourceId,
-            target: target.id,
-            bidirectional: twoWay,
-          });
-          requestRelationship(current.sourceId, target.id, twoWay);
+    // Drawing a new arrow from a card's anchor: the pointer is followed on the window from the press.
+    onAnchorPress: (node: Node, anchor: AnchorName, press: MouseEvent) => {
+      let started = false;
+      const boardPointOf = (event: MouseEvent) => {
+        stageRef.current?.setPointersPositions(event);
+        return pointerOnBoard();
+      };
+      const move = (event: MouseEvent) => {
+        if (!started) {
+          if (Math.hypot(event.clientX - press.clientX, event.clientY - press.clientY) < DRAG_START_DISTANCE) return;
+          started = true;
+          console.log("[canvas] anchor drag start", node.id);
+          const p = boardPointOf(event);
+          if (!p) return;
+          setDrawing({ start: edgePoint(node, p), end: p, sourceId: node.id, anchor });
+          console.log("[canvas] temp line set", { x: p.x, y: p.y, sourceId: node.id });
+          return;
         }
-      }
-      setDrawing(null);
-      setDropTargetId(null);
+        const current = drawingRef.current;
+        const p = boardPointOf(event);
+        if (!current || !p) return;
+        setDrawing({ ...current, end: p });
+        setDropTargetId(cardAtPoint(latest.current.nodes, p, current.sourceId)?.id ?? null);
+      };
+      const release = (event: MouseEvent) => {
+        window.removeEventListener("mousemove", move, true);
+        window.removeEventListener("mouseup", release, true);
+        if (!started) return;
+        console.log("[canvas] anchor drag end");
+        const current = drawingRef.current;
+        const p = boardPointOf(event);
+        if (current && p) {
+          console.log("[canvas] checking for target node at", { x: p.x, y: p.y });
+          const target = cardAtPoint(latest.current.nodes, p, current.sourceId);
+          console.log("[canvas] target node found:", target?.id ?? null);
+          if (target) {
+            console.log("[canvas] creating relationship", {
+              source: current.sourceId,
+              target: target.id,
+              bidirectional: twoWay,
+            });
+            requestRelationship(current.sourceId, target.id, twoWay);
+          }
+        }
+        setDrawing(null);
+        setDropTargetId(null);
+      };
+      window.addEventListener("mousemove", move, true);
+      window.addEventListener("mouseup", release, true);
     },
   };
   const stableCardHandlers = useRef(cardHandlers);
@@ -399,14 +431,12 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const cardCallbacks = useMemo(
     () => ({
       onSelect: (ids: Id[], additive: boolean) => stableCardHandlers.current.onSelect(ids, additive),
-      onOpen: (node: Node) => stableCardHandlers.current.onOpen(node),
       onContextMenu: (node: Node, event: MouseEvent) => stableCardHandlers.current.onContextMenu(node, event),
       onDragStart: (node: Node) => stableCardHandlers.current.onDragStart(node),
       onDragMove: (node: Node, p: Point) => stableCardHandlers.current.onDragMove(node, p),
       onDragEnd: (node: Node, p: Point) => stableCardHandlers.current.onDragEnd(node, p),
-      onAnchorDragStart: (node: Node, anchor: AnchorName) => stableCardHandlers.current.onAnchorDragStart(node, anchor),
-      onAnchorDragMove: () => stableCardHandlers.current.onAnchorDragMove(),
-      onAnchorDragEnd: () => stableCardHandlers.current.onAnchorDragEnd(),
+      onAnchorPress: (node: Node, anchor: AnchorName, press: MouseEvent) =>
+        stableCardHandlers.current.onAnchorPress(node, anchor, press),
     }),
     [],
   );
@@ -414,7 +444,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const arrowCallbacks = useMemo(
     () => ({
       onSelect: (id: Id) => latest.current.onRelationshipSelect?.(id),
-      onRequestLabel: (id: Id, page: Point) => {
+      openLabelPicker: (id: Id, page: Point) => {
         const container = containerRef.current;
         const box = container?.getBoundingClientRect();
         const relationship = latest.current.relationships.find((r) => r.id === id);
@@ -431,6 +461,26 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     [],
   );
   const closePicker = useCallback(() => setPicker(null), []);
+
+  // Double-clicks are taken from the page's own event, so that a slow frame between the two
+  // clicks never splits them: a card opens, an arrow gets the label picker.
+  const onDoubleClick = (event: ReactMouseEvent<HTMLDivElement>) => {
+    const stage = stageRef.current;
+    if (!stage || spaceRef.current) return;
+    stage.setPointersPositions(event.nativeEvent);
+    const pointer = stage.getPointerPosition();
+    const hit = pointer ? stage.getIntersection(pointer) : null;
+    const target = hit?.findAncestor(".card, .arrow", true);
+    const id = Number(target?.id().replace(/^(card|arrow)-/, ""));
+    if (!target || !Number.isFinite(id)) return;
+    if (target.name() === "card") {
+      const node = latest.current.nodes.find((candidate) => candidate.id === id);
+      if (node) latest.current.onOpenNode?.(node);
+    } else {
+      latest.current.onRelationshipSelect?.(id);
+      arrowCallbacks.openLabelPicker(id, { x: event.clientX, y: event.clientY });
+    }
+  };
 
   const area = useMemo(() => visibleArea(view, size.width, size.height), [view, size.width, size.height]);
   // The part of the board whose cards and arrows are put into the scene; follows pans and zooms.
@@ -450,6 +500,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       data-testid="board"
       className="relative h-full w-full overflow-hidden rounded-2xl border border-[var(--canvas-border)] bg-gradient-to-br from-[#f8fafc] via-white to-[#f1f5f9] shadow-inner"
       onContextMenu={(e) => e.preventDefault()}
+      onDoubleClick={onDoubleClick}
       onDragEnter={(e) => {
         e.preventDefault();
         console.debug("[nodes] drag enter");
@@ -515,6 +566,8 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
             gridVisible={view.gridVisible}
             gridSize={35}
             snapTargetId={dropTargetId}
+            arrowSourceId={drawing?.sourceId ?? null}
+            arrowAnchor={drawing?.anchor ?? null}
             highlightIds={props.highlightNodeIds}
             searchFocusNodeId={props.searchFocusNodeId}
             criticalScores={props.criticalScores}
@@ -558,7 +611,6 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
             arrowThickness={thickness}
             arrowLabelFontSize={props.arrowLabelFontSize}
             onSelect={arrowCallbacks.onSelect}
-            onRequestLabel={arrowCallbacks.onRequestLabel}
             onContextMenu={arrowCallbacks.onContextMenu}
           />
           {drawing && drawnEnd && (

@@ -1,9 +1,7 @@
 import type Konva from "konva";
 import { Group, Line, Rect } from "react-konva";
-import { DRAG_START_DISTANCE } from "./constants";
 
 export type AnchorName = "top" | "right" | "bottom" | "left";
-type AnchorEvent = Konva.KonvaEventObject<MouseEvent | TouchEvent | DragEvent>;
 
 const ANCHORS: { name: AnchorName; x: number; y: number; points: number[] }[] = [
   { name: "top", x: 100, y: -12, points: [-10, 3, 0, -14, 10, 3, 0, -6] },
@@ -13,10 +11,11 @@ const ANCHORS: { name: AnchorName; x: number; y: number; points: number[] }[] = 
 ];
 
 interface CardAnchorsProps {
+  /** the anchor that a new arrow is being drawn from, hidden meanwhile */
+  activeAnchor: AnchorName | null;
   onHover(cursor: string): void;
-  onDragStart(anchor: AnchorName, event: AnchorEvent): void;
-  onDragMove(event: AnchorEvent): void;
-  onDragEnd(event: AnchorEvent): void;
+  /** a press on an anchor; the board follows the pointer from there */
+  onPress(anchor: AnchorName, event: MouseEvent): void;
 }
 
 function grow(group: Konva.Group, scale: number) {
@@ -24,7 +23,7 @@ function grow(group: Konva.Group, scale: number) {
 }
 
 /** The four small arrowheads around a hovered card from which a new arrow is drawn. */
-export function CardAnchors({ onHover, onDragStart, onDragMove, onDragEnd }: CardAnchorsProps) {
+export function CardAnchors({ activeAnchor, onHover, onPress }: CardAnchorsProps) {
   return (
     <>
       {ANCHORS.map((anchor) => (
@@ -33,8 +32,7 @@ export function CardAnchors({ onHover, onDragStart, onDragMove, onDragEnd }: Car
           name={`anchor-${anchor.name}`}
           x={anchor.x}
           y={anchor.y}
-          draggable
-          dragDistance={DRAG_START_DISTANCE}
+          visible={activeAnchor !== anchor.name}
           onMouseEnter={(e) => {
             onHover("crosshair");
             grow(e.currentTarget as Konva.Group, 1.3);
@@ -45,28 +43,14 @@ export function CardAnchors({ onHover, onDragStart, onDragMove, onDragEnd }: Car
           }}
           onMouseDown={(e) => {
             e.cancelBubble = true;
+            if (e.evt.button === 0) onPress(anchor.name, e.evt);
           }}
           onClick={(e) => {
             e.cancelBubble = true;
           }}
-          onDragStart={(e) => {
-            e.cancelBubble = true;
-            e.currentTarget.opacity(0);
-            onDragStart(anchor.name, e);
-          }}
-          onDragMove={(e) => {
-            e.cancelBubble = true;
-            onDragMove(e);
-          }}
-          onDragEnd={(e) => {
-            e.cancelBubble = true;
-            const group = e.currentTarget;
-            group.position({ x: anchor.x, y: anchor.y });
-            group.opacity(1);
-            onDragEnd(e);
-          }}
         >
-          <Rect x={-16} y={-16} width={32} height={32} />
+          {/* Invisible, but filled: only filled shapes catch the pointer. */}
+          <Rect x={-16} y={-16} width={32} height={32} fill="transparent" />
           <Line points={anchor.points} closed fill="#475569" listening={false} />
         </Group>
       ))}

@@ -3,7 +3,7 @@ import { useCallback, useRef, useState } from "react";
 import type { Id, Node } from "../types";
 import type { AnchorName } from "./CardAnchors";
 import { GRID_STEP } from "./constants";
-import { NodeCard, type CardPointerEvent } from "./NodeCard";
+import { NodeCard } from "./NodeCard";
 import { dragPosition } from "./snapping";
 import { cardInArea } from "./culling";
 import type { Point, VisibleArea } from "./viewMath";
@@ -17,6 +17,9 @@ export interface FileNodesLayerProps {
   gridVisible: boolean;
   gridSize?: number;
   snapTargetId?: Id | null;
+  /** the card and anchor a new arrow is being drawn from: the card keeps its anchors meanwhile */
+  arrowSourceId?: Id | null;
+  arrowAnchor?: AnchorName | null;
   highlightIds?: ReadonlySet<Id> | null;
   searchFocusNodeId?: Id | null;
   criticalScores?: ReadonlyMap<Id, number> | null;
@@ -29,14 +32,11 @@ export interface FileNodesLayerProps {
   /** the container's cursor */
   setCursor(cursor: string): void;
   onSelect(ids: Id[], additive: boolean): void;
-  onOpen(node: Node): void;
   onContextMenu?(node: Node, event: MouseEvent): void;
   onDragStart(node: Node): void;
   onDragMove(node: Node, position: Point): void;
   onDragEnd(node: Node, position: Point): void;
-  onAnchorDragStart(node: Node, anchor: AnchorName, event: CardPointerEvent): void;
-  onAnchorDragMove(event: CardPointerEvent): void;
-  onAnchorDragEnd(event: CardPointerEvent): void;
+  onAnchorPress(node: Node, anchor: AnchorName, event: MouseEvent): void;
 }
 
 /** Every card of the board, later ones on top. */
@@ -61,15 +61,12 @@ export function FileNodesLayer(props: FileNodesLayerProps) {
   };
   const handlers = useRef({
     onSelect: (ids: Id[], additive: boolean) => latest.current.onSelect(ids, additive),
-    onOpen: (node: Node) => latest.current.onOpen(node),
     onContextMenu: (node: Node, event: MouseEvent) => latest.current.onContextMenu?.(node, event),
     onDragStart: (node: Node) => latest.current.onDragStart(node),
     onDragMove: (node: Node, group: Konva.Group) => latest.current.onDragMove(node, placed(group)),
     onDragEnd: (node: Node, group: Konva.Group) => latest.current.onDragEnd(node, placed(group)),
-    onAnchorDragStart: (node: Node, anchor: AnchorName, event: CardPointerEvent) =>
-      latest.current.onAnchorDragStart(node, anchor, event),
-    onAnchorDragMove: (event: CardPointerEvent) => latest.current.onAnchorDragMove(event),
-    onAnchorDragEnd: (event: CardPointerEvent) => latest.current.onAnchorDragEnd(event),
+    onAnchorPress: (node: Node, anchor: AnchorName, event: MouseEvent) =>
+      latest.current.onAnchorPress(node, anchor, event),
   }).current;
 
   return (
@@ -84,6 +81,8 @@ export function FileNodesLayer(props: FileNodesLayerProps) {
             selected={props.selectedIds.has(node.id)}
             hovered={hoveredId === node.id}
             dropTarget={props.snapTargetId === node.id}
+            arrowSource={props.arrowSourceId === node.id}
+            activeAnchor={props.arrowSourceId === node.id ? (props.arrowAnchor ?? null) : null}
             focused={props.searchFocusNodeId === node.id}
             dimmed={props.highlightIds != null && !props.highlightIds.has(node.id)}
             criticalScore={score}

@@ -7,13 +7,13 @@ import { cardName, cutName, typeIcon, typeLabel } from "./cardText";
 import { cardStyle } from "./cardStyle";
 import { CARD_HEIGHT, CARD_WIDTH, DRAG_START_DISTANCE } from "./constants";
 
-export type CardPointerEvent = Konva.KonvaEventObject<MouseEvent | TouchEvent | DragEvent>;
-
 export interface NodeCardProps {
   node: Node;
   selected: boolean;
   hovered: boolean;
   dropTarget: boolean;
+  /** a new arrow is being drawn from this card's anchor */
+  arrowSource: boolean;
   focused: boolean;
   dimmed: boolean;
   /** the critical-path score, when the critical path is on */
@@ -25,14 +25,13 @@ export interface NodeCardProps {
   showCritical: boolean;
   onHover(id: number | null, cursor: string): void;
   onSelect(ids: number[], additive: boolean): void;
-  onOpen(node: Node): void;
   onContextMenu?(node: Node, event: MouseEvent): void;
   onDragStart(node: Node): void;
   onDragMove(node: Node, group: Konva.Group): void;
   onDragEnd(node: Node, group: Konva.Group): void;
-  onAnchorDragStart(node: Node, anchor: AnchorName, event: CardPointerEvent): void;
-  onAnchorDragMove(event: CardPointerEvent): void;
-  onAnchorDragEnd(event: CardPointerEvent): void;
+  /** a press on one of the card's anchors starts a new arrow */
+  onAnchorPress(node: Node, anchor: AnchorName, event: MouseEvent): void;
+  activeAnchor: AnchorName | null;
 }
 
 const modifierHeld = (evt: MouseEvent | TouchEvent) =>
@@ -79,10 +78,6 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
         stop(e);
         props.onSelect([node.id], false);
       }}
-      onDblClick={(e) => {
-        stop(e);
-        props.onOpen(node);
-      }}
       onContextMenu={(e) => {
         stop(e);
         e.evt.preventDefault();
@@ -106,7 +101,8 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
         props.onDragEnd(node, e.currentTarget as Konva.Group);
       }}
     >
-      <Rect x={-20} y={-20} width={CARD_WIDTH + 40} height={CARD_HEIGHT + 40} />
+      {/* Invisible, but filled: only filled shapes catch the pointer. */}
+      <Rect x={-20} y={-20} width={CARD_WIDTH + 40} height={CARD_HEIGHT + 40} fill="transparent" />
       <Rect
         width={CARD_WIDTH}
         height={CARD_HEIGHT}
@@ -219,12 +215,11 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
           />
         </Label>
       )}
-      {showTooltip && (
+      {(showTooltip || props.arrowSource) && (
         <CardAnchors
+          activeAnchor={props.activeAnchor}
           onHover={(cursor) => props.onHover(node.id, cursor)}
-          onDragStart={(anchor, e) => props.onAnchorDragStart(node, anchor, e)}
-          onDragMove={props.onAnchorDragMove}
-          onDragEnd={props.onAnchorDragEnd}
+          onPress={(anchor, event) => props.onAnchorPress(node, anchor, event)}
         />
       )}
     </Group>

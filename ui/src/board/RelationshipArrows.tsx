@@ -13,7 +13,7 @@ import {
   type ArrowCurve,
 } from "./arrowGeometry";
 import { pointsInArea } from "./culling";
-import type { Point, VisibleArea } from "./viewMath";
+import type { VisibleArea } from "./viewMath";
 
 export interface RelationshipArrowsProps {
   relationships: Relationship[];
@@ -27,8 +27,6 @@ export interface RelationshipArrowsProps {
   arrowThickness?: number;
   arrowLabelFontSize?: number;
   onSelect(id: Id): void;
-  /** double-click: the page point of the pointer */
-  onRequestLabel(id: Id, pagePoint: Point): void;
   onContextMenu?(id: Id, event: MouseEvent): void;
 }
 
@@ -48,7 +46,6 @@ interface ArrowProps {
   fontSize: number;
   showLabel: boolean;
   onSelect(id: Id): void;
-  onRequestLabel(id: Id, pagePoint: Point): void;
   onContextMenu?(id: Id, event: MouseEvent): void;
 }
 
@@ -75,11 +72,6 @@ const Arrow = memo(function Arrow(props: ArrowProps) {
         onTap={(e) => {
           stop(e);
           props.onSelect(r.id);
-        }}
-        onDblClick={(e) => {
-          stop(e);
-          props.onSelect(r.id);
-          props.onRequestLabel(r.id, { x: e.evt.clientX, y: e.evt.clientY });
         }}
         onContextMenu={(e) => {
           stop(e);
@@ -149,7 +141,6 @@ export function RelationshipArrows(props: RelationshipArrowsProps) {
             fontSize={fontSize}
             showLabel={showLabels}
             onSelect={props.onSelect}
-            onRequestLabel={props.onRequestLabel}
             onContextMenu={props.onContextMenu}
           />
         );

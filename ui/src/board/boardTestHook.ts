@@ -17,6 +17,11 @@ interface HookSources {
   relationships(): Relationship[];
   setView(view: Viewport): void;
   zoomBy(factor: number): void;
+  /** the root's rename, delete request, undo and redo, as the board's menus and keys reach them */
+  rename(id: Id, name: string): void;
+  requestDelete(ids: Id[]): void;
+  undo(): void;
+  redo(): void;
 }
 
 declare global {
@@ -71,6 +76,10 @@ function boardScene(sources: HookSources) {
     },
     setView: (view: Viewport) => sources.setView(view),
     zoomBy: (factor: number) => sources.zoomBy(factor),
+    rename: (id: Id, name: string) => sources.rename(id, name),
+    requestDelete: (ids: Id[]) => sources.requestDelete(ids),
+    undo: () => sources.undo(),
+    redo: () => sources.redo(),
     zoomToFit: () => sources.operations.zoomToFit(),
     panToNode: (id: Id) => sources.operations.panToNode(id),
     handleExternalDrop: (paths: string[], point: Point) => sources.operations.handleExternalDrop(paths, point),
