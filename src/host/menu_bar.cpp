@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 #include "app/menu_model.hpp"
 
@@ -154,6 +156,45 @@ void bind_key(Host& host, GtkWidget* item, Binding binding) {
     }
 }
 
+// Keys that text fields of the page use for themselves (undo, redo, select all). They go to the page
+// first; only when the page leaves a key unhandled does WebKit hand it back and the menu item act.
+// Every other accelerator acts before the page sees the key.
+constexpr std::string_view kPageFirstItems[] = {"undo", "redo", "select_all"};
+
+struct PageFirstKey {
+    unsigned keyval;
+    GdkModifierType modifiers;
+    GtkWidget* item;
+};
+
+std::vector<PageFirstKey>& page_first_keys(Host& host) {
+    auto* window = G_OBJECT(host.window());
+    auto* keys = static_cast<std::vector<PageFirstKey>*>(g_object_get_data(window, "quillory-page-first-keys"));
+    if (keys == nullptr) {
+        keys = new std::vector<PageFirstKey>();
+        g_object_set_data_full(window, "quillory-page-first-keys", keys,
+                               [](gpointer data) { delete static_cast<std::vector<PageFirstKey>*>(data); });
+    }
+    return *keys;
+}
+
+gboolean on_window_key_press(GtkWidget* window, GdkEventKey* event, gpointer data) {
+    auto& host = *static_cast<Host*>(data);
+    const auto modifiers = GdkModifierType(event->state & gtk_accelerator_get_default_mod_mask());
+    const unsigned keyval = gdk_keyval_to_lower(event->keyval);
+    for (const auto& key : page_first_keys(host)) {
+        if (key.keyval != keyval || key.modifiers != modifiers) continue;
+        // The web view takes the key on its way to the page and answers TRUE; when the page did not
+        // handle it, WebKit sends the same key again and the view declines it this time.
+        if (gtk_widget_has_focus(GTK_WIDGET(host.web_view())) && gtk_window_propagate_key_event(GTK_WINDOW(window), event)) {
+            return TRUE;
+        }
+        gtk_widget_activate(key.item);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 GtkWidget* build_submenu(Host& host, const MenuEntry& submenu);
 
 // Appends the item's widget, or nothing for a kind without a Linux form.
@@ -166,7 +207,14 @@ GtkWidget* build_item(Host& host, const MenuEntry& entry) {
         connect_action(item, {&host, entry.id, std::nullopt});
         // An accelerator that cannot be read leaves the item without one.
         if (auto accelerator = gtk_accelerator_for(entry.accelerator)) {
-            bind_key(host, item, {accelerator->keyval, GdkModifierType(accelerator->modifiers)});
+            const Binding binding{accelerator->keyval, GdkModifierType(accelerator->modifiers)};
+            if (std::ranges::find(kPageFirstItems, entry.id) != std::end(kPageFirstItems)) {
+                gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), binding.keyval,
+                                          binding.modifiers);
+                page_first_keys(host).push_back({binding.keyval, binding.modifiers, item});
+            } else {
+                bind_key(host, item, binding);
+            }
         }
         return item;
     }
@@ -229,6 +277,7 @@ std::expected<void, std::string> build_app_menu(Host& host) {
         gtk_menu_shell_append(GTK_MENU_SHELL(bar), build_submenu(host, submenu));
     }
     host.set_menu_bar(bar);
+    g_signal_connect(host.window(), "key-press-event", G_CALLBACK(on_window_key_press), &host);
     return {};
 }
 
