@@ -1,5 +1,5 @@
 import type Konva from "konva";
-import { useCallback, useRef, useState } from "react";
+import { memo, useCallback, useRef, useState } from "react";
 import type { Id, Node } from "../types";
 import type { AnchorName } from "./CardAnchors";
 import { GRID_STEP } from "./constants";
@@ -29,6 +29,7 @@ export interface FileNodesLayerProps {
   showCritical?: boolean;
   /** Space is held: presses pan the board */
   panMode?: boolean;
+
   /** the container's cursor */
   setCursor(cursor: string): void;
   onSelect(ids: Id[], additive: boolean): void;
@@ -40,7 +41,7 @@ export interface FileNodesLayerProps {
 }
 
 /** Every card of the board, later ones on top. */
-export function FileNodesLayer(props: FileNodesLayerProps) {
+export const FileNodesLayer = memo(function FileNodesLayer(props: FileNodesLayerProps) {
   const [hoveredId, setHoveredId] = useState<Id | null>(null);
   const showIcons = props.showIcons ?? true;
   const showCritical = props.showCritical ?? true;
@@ -97,4 +98,4 @@ export function FileNodesLayer(props: FileNodesLayerProps) {
       })}
     </>
   );
-}
+});

@@ -21,6 +21,7 @@ export interface NodeCardProps {
   criticalColour?: string;
   /** Space is held: a press pans the board instead of taking the card */
   panMode: boolean;
+
   showIcons: boolean;
   showCritical: boolean;
   onHover(id: number | null, cursor: string): void;

@@ -107,7 +107,7 @@ const Arrow = memo(function Arrow(props: ArrowProps) {
 });
 
 /** The arrows between cards, in the order of the list, later ones on top. */
-export function RelationshipArrows(props: RelationshipArrowsProps) {
+export const RelationshipArrows = memo(function RelationshipArrows(props: RelationshipArrowsProps) {
   // A curve stays the same object while its arrow and both cards do, so unchanged arrows are not drawn again.
   const curves = useRef(new WeakMap<Relationship, { source: Node; target: Node; curve: ArrowCurve }>());
   const curveOf = (r: Relationship, source: Node, target: Node) => {
@@ -147,4 +147,4 @@ export function RelationshipArrows(props: RelationshipArrowsProps) {
       })}
     </>
   );
-}
+});
