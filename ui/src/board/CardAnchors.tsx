@@ -13,6 +13,8 @@ const ANCHORS: { name: AnchorName; x: number; y: number; points: number[] }[] = 
 interface CardAnchorsProps {
   /** the anchor that a new arrow is being drawn from, hidden meanwhile */
   activeAnchor: AnchorName | null;
+  /** Space is held: a press pans the board */
+  panMode: boolean;
   onHover(cursor: string): void;
   /** a press on an anchor; the board follows the pointer from there */
   onPress(anchor: AnchorName, event: MouseEvent): void;
@@ -23,7 +25,7 @@ function grow(group: Konva.Group, scale: number) {
 }
 
 /** The four small arrowheads around a hovered card from which a new arrow is drawn. */
-export function CardAnchors({ activeAnchor, onHover, onPress }: CardAnchorsProps) {
+export function CardAnchors({ activeAnchor, panMode, onHover, onPress }: CardAnchorsProps) {
   return (
     <>
       {ANCHORS.map((anchor) => (
@@ -42,6 +44,7 @@ export function CardAnchors({ activeAnchor, onHover, onPress }: CardAnchorsProps
             grow(e.currentTarget as Konva.Group, 1);
           }}
           onMouseDown={(e) => {
+            if (panMode) return;
             e.cancelBubble = true;
             if (e.evt.button === 0) onPress(anchor.name, e.evt);
           }}

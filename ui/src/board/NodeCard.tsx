@@ -219,6 +219,7 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
       {(showTooltip || props.arrowSource) && (
         <CardAnchors
           activeAnchor={props.activeAnchor}
+          panMode={props.panMode}
           onHover={(cursor) => props.onHover(node.id, cursor)}
           onPress={(anchor, event) => props.onAnchorPress(node, anchor, event)}
         />
