@@ -19,6 +19,8 @@
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
 
+#include "ratio_report.hpp"
+
 namespace {
 
 using namespace quillory::db;
@@ -143,45 +145,19 @@ BENCHMARK(BM_Floor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_GenerateTreeView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_GenerateTimelineView)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps each benchmark's time per iteration for the ratios.
-// Without colour codes, so that the BENCH lines start at the start of a line.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                milliseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> milliseconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     prepare_workspace();
-    RecordingReporter reporter;
+    quillory::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     workspace().db.reset();
     std::error_code ignored;
     std::filesystem::remove_all(workspace().base, ignored);
 
-    const auto& ms = reporter.milliseconds;
-    const auto floor = ms.find("BM_Floor/min_time:1.000");
-    if (floor == ms.end() || floor->second <= 0) return 0;
-    for (const auto& [benchmark_name, figure] : std::map<std::string, std::string>{
-             {"BM_GenerateTreeView/min_time:1.000", "views_tree_ratio"},
-             {"BM_GenerateTimelineView/min_time:1.000", "views_timeline_ratio"}}) {
-        const auto measured = ms.find(benchmark_name);
-        if (measured != ms.end()) {
-            std::printf("BENCH %s %.2f x goal <= 3\n", figure.c_str(), measured->second / floor->second);
-        }
-    }
+    reporter.print_ratio("views_tree_ratio", "BM_GenerateTreeView", "BM_Floor", 3);
+    reporter.print_ratio("views_timeline_ratio", "BM_GenerateTimelineView", "BM_Floor", 3);
     return 0;
 }

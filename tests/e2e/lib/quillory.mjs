@@ -1,6 +1,6 @@
 // End-to-end harness: drives the real program under Xvfb through WebKitWebDriver and webdriverio.
 //
-// Run the suites with tests/e2e/run (it starts Xvfb). In a spec file (tests/e2e/specs/*.test.mjs):
+// Run the suites with tests/e2e/run (it starts Xvfb). In a test file (tests/e2e/specs/*.test.mjs):
 //
 //   import { test } from "node:test";
 //   import { withQuillory } from "../lib/quillory.mjs";
