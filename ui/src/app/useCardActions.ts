@@ -18,7 +18,13 @@ import type { Id, Node, Relationship } from "../types";
 
 const nodeStore = () => useNodeStore.getState();
 const currentProjectId = () => useProjectStore.getState().currentProjectId;
-const pushHistory = (command: UndoCommand) => useUndoStore.getState().push(command);
+/**
+ * Records a change made in `projectId`. When another project became current while the change
+ * was on its way, the history now shown is that project's, and the entry stays out of it.
+ */
+function pushHistory(projectId: Id, command: UndoCommand) {
+  if (currentProjectId() === projectId) useUndoStore.getState().push(command);
+}
 
 /** The arrows that start or end at one of the cards. */
 function arrowsTouching(cards: Set<Id>): Relationship[] {
@@ -54,7 +60,7 @@ export function useCardActions({ selection, setSelection, onHiddenFiles }: CardA
       try {
         const added = await nodeStore().addNodes(projectId, plan.inputs);
         console.debug("[nodes] added", added);
-        pushHistory(new NodesAddedCommand(projectId, added.map((node) => node.id), plan.inputs));
+        pushHistory(projectId, new NodesAddedCommand(projectId, added.map((node) => node.id), plan.inputs));
       } catch (failure) {
         console.error("[nodes] add dropped files failed", failure);
         window.alert("Unable to add files. Please check file permissions.");
@@ -92,7 +98,7 @@ export function useCardActions({ selection, setSelection, onHiddenFiles }: CardA
       starts.push({ id, ...start });
       ends.push({ id, x: end.x, y: end.y });
     }
-    if (starts.length > 0) pushHistory(new NodesMovedCommand(starts, ends));
+    if (starts.length > 0) pushHistory(dragged.projectId, new NodesMovedCommand(starts, ends));
     dragStarts.current = new Map();
   }, []);
 
@@ -101,7 +107,7 @@ export function useCardActions({ selection, setSelection, onHiddenFiles }: CardA
     const oldName = node.displayName || node.fileName;
     try {
       await nodeStore().renameNode(node.id, name);
-      pushHistory(new NodeRenamedCommand(node.id, oldName, name));
+      pushHistory(node.projectId, new NodeRenamedCommand(node.id, oldName, name));
     } catch (failure) {
       console.error(failure);
       window.alert("Unable to rename node");
@@ -120,7 +126,7 @@ export function useCardActions({ selection, setSelection, onHiddenFiles }: CardA
     try {
       await nodeStore().deleteNodes(ids);
       setSelection(new Set());
-      pushHistory(new NodesDeletedCommand(projectId, records, arrows));
+      pushHistory(projectId, new NodesDeletedCommand(projectId, records, arrows));
     } catch (failure) {
       console.error(failure);
       // The cards whose deletion went through are gone from the board; their removal stays undoable.
@@ -129,7 +135,7 @@ export function useCardActions({ selection, setSelection, onHiddenFiles }: CardA
       if (gone.length > 0) {
         const goneIds = new Set(gone.map((node) => node.id));
         const goneArrows = arrows.filter((arrow) => goneIds.has(arrow.sourceId) || goneIds.has(arrow.targetId));
-        pushHistory(new NodesDeletedCommand(projectId, gone, goneArrows));
+        pushHistory(projectId, new NodesDeletedCommand(projectId, gone, goneArrows));
       }
       setSelection(new Set(ids.filter((id) => remaining.has(id))));
       window.alert("Failed to delete nodes");
@@ -138,7 +144,7 @@ export function useCardActions({ selection, setSelection, onHiddenFiles }: CardA
 
   const createRelationship = useCallback(async (args: NewRelationshipArgs) => {
     const created = await useRelationshipStore.getState().createRelationship(args);
-    pushHistory(new RelationshipCreatedCommand(args, created.id));
+    pushHistory(args.project_id, new RelationshipCreatedCommand(args, created.id));
     return created;
   }, []);
 

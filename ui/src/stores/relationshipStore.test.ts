@@ -91,4 +91,14 @@ describe("relationship store", () => {
     await expect(store().loadRelationships(2)).resolves.toBeUndefined();
     expect(console.error).toHaveBeenCalledWith("Failed to load relationships:", "Failed to fetch relationships: gone");
   });
+
+  it("keeps an arrow created for a project that is no longer current off the board, and still returns it", async () => {
+    bridge.handle("create_relationship", () => {
+      useProjectStore.setState({ currentProjectId: 2 });
+      return aRelationship(5, 1, 2);
+    });
+    const args = { project_id: 1, source_id: 1, target_id: 2, type: "", bidirectional: false, control_x: 0, control_y: 0 };
+    await expect(store().createRelationship(args)).resolves.toMatchObject({ id: 5 });
+    expect(store().relationships).toEqual([]);
+  });
 });

@@ -73,7 +73,10 @@ export const useRelationshipStore = create<RelationshipState>()((set) => ({
         endDx: args.end_dx ?? 0,
         endDy: args.end_dy ?? 0,
       });
-      set((state) => ({ relationships: [...state.relationships, created] }));
+      // An arrow of a project that is no longer open stays out of the board, as cards do.
+      if (useProjectStore.getState().currentProjectId === args.project_id) {
+        set((state) => ({ relationships: [...state.relationships, created] }));
+      }
       return created;
     } catch (failure) {
       console.error("Failed to create relationship:", failure);

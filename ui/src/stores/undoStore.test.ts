@@ -196,6 +196,27 @@ describe("the stacks", () => {
   });
 });
 
+describe("a step that completes after the history was cleared (another project became current)", () => {
+  it.each(["undo", "redo"] as const)("%s leaves the new history empty", async (step) => {
+    const slow = (): Promise<void> => new Promise((done) => setTimeout(done, 5));
+    useUndoStore.getState().push({ ...marker(1), undo: slow, redo: slow });
+    if (step === "redo") {
+      useUndoStore.setState({ past: [], future: useUndoStore.getState().past, canUndo: false, canRedo: true });
+    }
+    const running = useUndoStore.getState()[step]();
+    await new Promise((started) => setTimeout(started, 0));
+    useUndoStore.getState().clear();
+    await running;
+    expect(useUndoStore.getState()).toMatchObject({
+      past: [],
+      future: [],
+      canUndo: false,
+      canRedo: false,
+      lastAction: null,
+    });
+  });
+});
+
 describe("the six kinds through the stores and the native side", () => {
   it("moves a card back and forth", async () => {
     seed(db, [nodeRecord(1, { posX: 10, posY: 20 })]);

@@ -27,6 +27,10 @@ function cannotSucceedAgain(command: UndoCommand, step: UndoStep): boolean {
 let steps: Promise<void> = Promise.resolve();
 const queued = (step: () => Promise<void>) => (steps = steps.then(step, step));
 
+// Each clear starts a new history. A step that completes after a clear belongs to the history
+// that was cleared (another project's), so it must not write the new one's stacks.
+let historyNumber = 0;
+
 export const useUndoStore = create<UndoState>()((set, get) => ({
   past: [],
   future: [],
@@ -43,16 +47,19 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
     return queued(async () => {
       const command = get().past.at(-1);
       if (!command) return;
+      const history = historyNumber;
       try {
         await command.undo();
       } catch (failure) {
         console.error("Undo failed:", failure);
+        if (history !== historyNumber) return;
         if (cannotSucceedAgain(command, "undo")) {
           const past = get().past.filter((entry) => entry !== command);
           set({ past, canUndo: past.length > 0 });
         }
         return;
       }
+      if (history !== historyNumber) return;
       const past = get().past.filter((entry) => entry !== command);
       const future = [command, ...get().future].slice(0, UNDO_LIMIT);
       set({
@@ -69,16 +76,19 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
     return queued(async () => {
       const command = get().future[0];
       if (!command) return;
+      const history = historyNumber;
       try {
         await command.redo();
       } catch (failure) {
         console.error("Redo failed:", failure);
+        if (history !== historyNumber) return;
         if (cannotSucceedAgain(command, "redo")) {
           const future = get().future.filter((entry) => entry !== command);
           set({ future, canRedo: future.length > 0 });
         }
         return;
       }
+      if (history !== historyNumber) return;
       const future = get().future.filter((entry) => entry !== command);
       const past = [...get().past, command].slice(-UNDO_LIMIT);
       set({
@@ -92,6 +102,7 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
   },
 
   clear() {
+    historyNumber += 1;
     nodeIds.clear();
     relationshipIds.clear();
     set({ past: [], future: [], canUndo: false, canRedo: false, lastAction: null });
