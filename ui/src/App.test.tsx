@@ -129,7 +129,7 @@ describe("application root", () => {
     act(() => bridge.emit("app://file-drop", { paths: ["/home/u/a.txt"], position: { x: 10, y: 10 } }));
     expect(bridge.callsOf("add_nodes")).toEqual([]);
 
-    projects = [aProject(1, { zoom: 1 })];
+    projects = [aProject(1, { zoom: 1, pan: { x: 100, y: 50 } })];
     await act(() => useProjectStore.getState().loadProjects());
     await act(async () => {
       bridge.emit("app://file-drop", {
@@ -151,6 +151,13 @@ describe("application root", () => {
     ]);
     expect(await screen.findByText("Dot files are not supported")).toBeTruthy();
     expect(screen.getByText("b.pdf")).toBeTruthy();
+
+    // Without a position the files land at the board's origin, whatever the view.
+    await act(async () => bridge.emit("app://file-drop", { paths: ["/home/u/c.txt"] }));
+    await settled(() => expect(bridge.callsOf("add_nodes")).toHaveLength(2));
+    expect(bridge.callsOf("add_nodes")[1]).toEqual({
+      payload: { projectId: 1, nodes: [{ path: "/home/u/c.txt", posX: 0, posY: 0, displayName: null }] },
+    });
   });
 
   it("switches projects from the sidebar, and deleting the current one shows the next most recent", async () => {

@@ -112,11 +112,13 @@ export function App() {
         boardRef.current.handleExternalDrop(paths, payload.position);
         return;
       }
-      const position = { x: payload.position?.x ?? 0, y: payload.position?.y ?? 0 };
+      // A drop that reports no position lands at the board's origin.
+      const position = payload.position;
       const frame = boardFrameRef.current?.getBoundingClientRect();
-      const point = frame
-        ? windowPointToBoard(position, window.devicePixelRatio, frame, viewportRef.current)
-        : position;
+      const point =
+        position && frame
+          ? windowPointToBoard(position, window.devicePixelRatio, frame, viewportRef.current)
+          : { x: position?.x ?? 0, y: position?.y ?? 0 };
       void cards.handleDropFiles(paths, point);
     },
   });
