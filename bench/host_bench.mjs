@@ -1,11 +1,11 @@
 // Start-up and bridge figures of the real program under Xvfb (run through bench/host_bench.sh):
-//   first_paint: from the program's process start to the page's first contentful paint, as the page's
-//     own performance timeline reports it;
+//   first_paint: from the program's process start to the page's first contentful paint, as the page
+//     reports it through the bridge to the program (test builds), which measures it from its own start;
 //   bridge_overhead: the mean round trip of a small command through window.quillory.invoke, less
 //     the mean time of the same command through tools/quillory-invoke (the dispatcher alone);
 //   bridge_empty_round_trip: the mean round trip of a call the host answers without any command work.
-import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { startQuillory } from "../tests/e2e/lib/quillory.mjs";
@@ -20,43 +20,19 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 
-// Process start in milliseconds since the epoch: its start in clock ticks after boot, set against the
-// time since boot read together with the clock.
-function processStartMs(pid) {
-  const fields = readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
-  const startTicks = Number(fields[19]);
-  const ticksPerSecond = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
-  const now = Date.now();
-  const uptimeSeconds = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
-  return now - (uptimeSeconds - startTicks / ticksPerSecond) * 1000;
-}
-
-function programPid(driverPid) {
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.split(") ")[1].split(" ")[1]);
-      if (parent === driverPid && stat.includes("(quillory)")) return Number(entry);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  throw new Error("the program's process was not found");
-}
-
 async function measureStart() {
   const app = await startQuillory();
   try {
-    const paint = await app.browser.executeAsync((done) => {
+    // The page reports its first paint to the program, which answers with the milliseconds since
+    // its own process start; the page keeps that answer.
+    const firstPaint = await app.browser.executeAsync((done) => {
       const read = () => {
-        const entry = performance.getEntriesByName("first-contentful-paint")[0] ?? performance.getEntriesByName("first-paint")[0];
-        if (entry) done(performance.timeOrigin + entry.startTime);
+        if (window.__quilloryFirstPaint !== undefined) done(window.__quilloryFirstPaint);
         else setTimeout(read, 20);
       };
       read();
     });
-    const started = processStartMs(programPid(app.driver.pid));
+    if (typeof firstPaint !== "number") throw new Error("the program did not record the page's first paint");
     const meanRoundTrip = (name, args) =>
       app.browser.executeAsync(async (name, args, calls, done) => {
         // The page's clock is coarse, so the mean over many calls in a row is taken.
@@ -68,7 +44,7 @@ async function measureStart() {
     const bridge = await meanRoundTrip(command.cmd, command.args);
     // A call the host answers itself: the bridge with no command work at all.
     const empty = await meanRoundTrip("plugin:app|name", {});
-    return { firstPaint: paint - started, bridge, empty };
+    return { firstPaint, bridge, empty };
   } finally {
     await app.stop();
   }
@@ -102,6 +78,7 @@ for (let i = 0; i < runs; ++i) {
   bridges.push(bridge);
   empties.push(empty);
 }
+console.log(`first paint of each start: ${starts.map((ms) => ms.toFixed(0)).join(" ")} ms`);
 const dispatcher = measureDispatcher();
 const overhead = median(bridges) - dispatcher;
 console.log(`BENCH host_first_paint ${median(starts).toFixed(0)} ms goal <= 1500`);

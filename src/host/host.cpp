@@ -11,7 +11,9 @@
 #include "app/permission_table.hpp"
 #include "host/builtin_scheme.hpp"
 #include "host/file_drop.hpp"
+#include "host/first_paint_report.hpp"
 #include "host/page_scripts.hpp"
+#include "host/painting_mode.hpp"
 
 namespace quillory::host {
 
@@ -138,6 +140,7 @@ void Host::set_menu_bar(GtkWidget* menu_bar) {
 
 std::expected<int, std::string> Host::run(AppContext context, RunOptions options) {
     context_ = context;
+    prefer_cpu_painting_without_gpu();
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
     const auto& config = app::main_window_config();
     const auto& identity = app::app_identity();
@@ -162,6 +165,9 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     const std::string handler_name(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name.c_str(), nullptr);
     g_signal_connect(content, ("script-message-with-reply-received::" + handler_name).c_str(), G_CALLBACK(on_message), this);
+#ifdef QUILLORY_AUTOMATION
+    if (options.automation) attach_first_paint_report(content);
+#endif
 
     gtk_->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                               content, "is-controlled-by-automation", options.automation, nullptr));
