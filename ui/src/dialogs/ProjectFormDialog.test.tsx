@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { aProject } from "../testing/records";
 import { ProjectFormDialog } from "./ProjectFormDialog";
@@ -40,6 +40,20 @@ describe("project form dialog", () => {
     expect(nameField().value).toBe("Case");
     expect(onOpenChange).not.toHaveBeenCalled();
     expect((screen.getByRole("button", { name: "Create" }) as HTMLButtonElement).disabled).toBe(false);
+  });
+
+  it("opens again without the failure of a command that ended after the dialog was closed", async () => {
+    let fail: (message: string) => void = () => {};
+    const onSubmit = () => new Promise<void>((_, reject) => (fail = reject));
+    const dialog = (open: boolean) => <ProjectFormDialog mode="create" open={open} onOpenChange={() => {}} onSubmit={onSubmit} />;
+    const { rerender } = render(dialog(true));
+    fireEvent.change(nameField(), { target: { value: "Case" } });
+    fireEvent.click(screen.getByRole("button", { name: "Create" }));
+    rerender(dialog(false));
+    await act(async () => fail("Failed to insert project: disk full"));
+    rerender(dialog(true));
+    expect(nameField().value).toBe("");
+    expect(screen.queryByText("Failed to insert project: disk full")).toBeNull();
   });
 
   it("opens a rename with the project's values and sends no description once it is emptied", async () => {

@@ -32,6 +32,11 @@ export function ProjectFormDialog({ mode, open, onOpenChange, initial, onSubmit 
 
   // The fields follow the dialog's opening and closing and the project it edits.
   useEffect(refill, [open, initial?.id, initialName, initialDescription]);
+  // A command still running when the dialog was closed may fail later; its text belongs to that
+  // closed dialog, not to the next opening.
+  useEffect(() => {
+    if (open) setError(null);
+  }, [open]);
 
   const requestClose = () => {
     refill();
