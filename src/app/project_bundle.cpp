@@ -50,10 +50,11 @@ PathFacts facts_of(const struct stat& info) {
     };
 }
 
-// Follows symbolic links, as opening the path would.
+// Follows symbolic links, as opening the path would. A path with an embedded NUL cannot be examined:
+// the system would be handed a shorter path that names another entry.
 std::optional<PathFacts> examine(const std::string& path) {
     struct stat info{};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) {
         return std::nullopt;
     }
     return facts_of(info);

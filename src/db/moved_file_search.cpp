@@ -19,6 +19,10 @@ struct DirCloser {
 }  // namespace
 
 std::optional<FoundFile> find_moved_file(std::string_view stored_path, std::int64_t size) {
+    // A path with an embedded NUL would name another folder once handed to the system.
+    if (!is_system_path(stored_path)) {
+        return std::nullopt;
+    }
     const auto folder = path_parent(stored_path);
     if (!folder) {
         return std::nullopt;

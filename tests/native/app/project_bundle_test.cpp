@@ -142,15 +142,17 @@ TEST_F(ProjectBundleTest, FileEntriesFollowWhatIsOnDisk) {
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     const Json nodes = add_nodes(project, {text, text, empty, hidden, gone, folder, gone_folder, old, bytes,
-                                           "/proc/self/mem", pipe});
+                                           "/proc/self/mem", pipe, folder});
+    // A path that the system would cut short at its NUL, where it names the folder.
+    exec("UPDATE nodes SET file_path = file_path || char(0) || '/inside.txt' WHERE id = " + nodes[11]["id"].dump());
     const timespec before_1970[2] = {{-86400, 0}, {-86400, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, old.c_str(), before_1970, 0), 0);
     std::filesystem::remove(gone);
     std::filesystem::remove_all(gone_folder);
 
     const Json bundle = export_bundle(project);
-    ASSERT_EQ(bundle["nodes"].size(), 11u);
-    ASSERT_EQ(bundle["files"].size(), 10u) << "the dot file has no entry";
+    ASSERT_EQ(bundle["nodes"].size(), 12u);
+    ASSERT_EQ(bundle["files"].size(), 11u) << "the dot file has no entry";
     for (std::size_t i = 0; i < bundle["files"].size(); ++i) {
         EXPECT_NE(bundle["files"][i]["fileName"], ".hidden");
     }
@@ -211,6 +213,13 @@ TEST_F(ProjectBundleTest, FileEntriesFollowWhatIsOnDisk) {
     EXPECT_EQ(pipe_entry["isDir"], false);
     EXPECT_EQ(pipe_entry["contentBase64"], nullptr);
     EXPECT_EQ(pipe_entry["missing"], true);
+
+    const Json nul_entry = file_entry(bundle, nodes[11]["id"]);
+    EXPECT_EQ(nul_entry["path"], folder + std::string(1, '\0') + "/inside.txt");
+    EXPECT_EQ(nul_entry["isDir"], false);
+    EXPECT_EQ(nul_entry["contentBase64"], nullptr);
+    EXPECT_EQ(nul_entry["missing"], true);
+    EXPECT_EQ(nul_entry["size"], nodes[11]["fileSize"]);
 }
 
 TEST_F(ProjectBundleTest, MovedFileFoundByTheListingIsExportedFromItsNewPath) {

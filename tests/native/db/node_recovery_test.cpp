@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "db/statement.hpp"
 #include "store_test_support.hpp"
 
 namespace quillory::db::testing {
@@ -18,11 +19,28 @@ protected:
         files().file("x/empty.txt", "");
     }
 
-    // A node row for `path` as an earlier listing left it, with updated_at 1.
+    // A node row for `path` as an earlier listing left it, with updated_at 1. The path is bound, so it
+    // may hold any byte.
     std::int64_t stored_node(const std::string& path, const std::string& size) {
-        exec("INSERT INTO nodes (project_id, file_name, file_path, file_size, parent_folder, created_at, updated_at) "
-             "VALUES (" + std::to_string(project_) + ", 'n', '" + path + "', " + size + ", 'old', 1, 1)");
+        auto insert = Statement::prepare(
+            db(), "INSERT INTO nodes (project_id, file_name, file_path, file_size, parent_folder, created_at, "
+                  "updated_at) VALUES (?1, 'n', ?2, " + size + ", 'old', 1, 1)");
+        EXPECT_TRUE(insert) << insert.error();
+        auto done = insert->bind_values(project_, path);
+        if (done) {
+            done = insert->run();
+        }
+        EXPECT_TRUE(done) << done.error();
         return db().last_insert_rowid();
+    }
+
+    // The stored path and parent folder of a node, read back byte for byte.
+    std::string stored_path_and_parent(std::int64_t id) const {
+        auto node = db_fetch_node(db(), id);
+        if (!node || !*node) {
+            return node ? "no row" : node.error();
+        }
+        return (*node)->filePath + "|" + (*node)->parentFolder.value_or("NULL");
     }
 
     std::int64_t project_ = 0;
@@ -61,6 +79,8 @@ TEST_F(NodeRecoveryTest, FoundOnlyUnderTheSameNameAndSizeInTheSameFolder) {
         {folder_ + "/a.txt/..", "5", std::nullopt},                 // no name to look for
         {folder_ + "/gone/a.txt", "5", std::nullopt},               // the folder itself is gone
         {files().at("gone.txt"), "5", std::nullopt},
+        // The system would see only the part before the NUL, a folder that lists the name.
+        {folder_ + std::string(1, '\0') + "/a.txt", "5", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored_path);
@@ -78,10 +98,8 @@ TEST_F(NodeRecoveryTest, FoundOnlyUnderTheSameNameAndSizeInTheSameFolder) {
                 EXPECT_EQ(node.updatedAt, 1);  // the record keeps what was read
             }
         }
-        const std::string where = " FROM nodes WHERE id = " + std::to_string(id);
-        EXPECT_EQ(scalar("SELECT file_path || '|' || parent_folder" + where),
-                  c.recovered ? *c.recovered + "|x" : c.stored_path + "|old");
-        EXPECT_EQ(scalar("SELECT updated_at > 1" + where), c.recovered ? "1" : "0");
+        EXPECT_EQ(stored_path_and_parent(id), c.recovered ? *c.recovered + "|x" : c.stored_path + "|old");
+        EXPECT_EQ(scalar("SELECT updated_at > 1 FROM nodes WHERE id = " + std::to_string(id)), c.recovered ? "1" : "0");
     }
 }
 
