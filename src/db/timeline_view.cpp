@@ -20,18 +20,23 @@ std::expected<GeneratedView, std::string> generate_timeline_view_rows(const Conn
         return std::unexpected(std::move(root.error()));
     }
     const std::string tag = timeline_view_tag(project_id, root->filePath);
-    // Everything that can refuse the request runs before the previous view is touched.
-    auto mapped_direction = parse_timeline_direction(direction);
-    if (!mapped_direction) {
-        return std::unexpected(std::move(mapped_direction.error()));
-    }
+    // Everything that can refuse the request runs before the previous view is touched: the listing
+    // first, then the direction, which an empty folder never looks at (it gives an empty view).
     std::vector<TimelineEntry> entries;
     if (auto listed = list_folder_entries(root->filePath, entries); !listed) {
         return std::unexpected(std::move(listed.error()));
     }
+    TimelineDirection mapped_direction;
+    if (!entries.empty()) {
+        auto parsed = parse_timeline_direction(direction);
+        if (!parsed) {
+            return std::unexpected(std::move(parsed.error()));
+        }
+        mapped_direction = *parsed;
+    }
     sort_timeline_entries(entries, parse_timeline_sort_by(sort_by));
     const std::vector<GeneratedCard> cards =
-        place_timeline_entries(std::move(entries), root->posX, root->posY, *mapped_direction, tag);
+        place_timeline_entries(std::move(entries), root->posX, root->posY, mapped_direction, tag);
 
     // The folder card to the first card, then each card to the next.
     const std::int64_t root_id = root->id;

@@ -110,7 +110,8 @@ TEST_F(TimelineView, AnEmptyFolderRemovesThePreviousTimeline) {
     auto first = generate_timeline_view_rows(db(), project_id_, root.id, "modified", "right");
     ASSERT_TRUE(first.has_value()) << first.error();
     std::filesystem::remove(files_.at("only"));
-    auto empty = generate_timeline_view_rows(db(), project_id_, root.id, "modified", "right");
+    // With nothing to place, the direction is never looked at.
+    auto empty = generate_timeline_view_rows(db(), project_id_, root.id, "modified", "righty");
     ASSERT_TRUE(empty.has_value()) << empty.error();
     EXPECT_TRUE(empty->nodes.empty());
     EXPECT_TRUE(empty->relationships.empty());
@@ -152,9 +153,11 @@ TEST_F(TimelineView, RefusalsAndFailuresLeaveThePreviousView) {
     run_sql("DROP TRIGGER refuse_arrows");
 
     std::filesystem::remove_all(files_.at("folder"));
-    auto vanished = generate_timeline_view_rows(db(), project_id_, root.id, "modified", "right");
-    ASSERT_FALSE(vanished.has_value());
-    EXPECT_EQ(vanished.error(), "Folder path does not exist");
+    for (const char* direction : {"right", "righty"}) {  // the folder is read before the direction is tested
+        auto vanished = generate_timeline_view_rows(db(), project_id_, root.id, "modified", direction);
+        ASSERT_FALSE(vanished.has_value()) << direction;
+        EXPECT_EQ(vanished.error(), "Folder path does not exist");
+    }
     EXPECT_EQ(node_ids(), nodes_before);
     EXPECT_EQ(relationship_ids(), arrows_before);
 }
