@@ -14,6 +14,7 @@
 #include "host/first_paint_report.hpp"
 #include "host/page_scripts.hpp"
 #include "host/painting_mode.hpp"
+#include "host/session_bus.hpp"
 
 namespace quillory::host {
 
@@ -141,6 +142,7 @@ void Host::set_menu_bar(GtkWidget* menu_bar) {
 std::expected<int, std::string> Host::run(AppContext context, RunOptions options) {
     context_ = context;
     prefer_cpu_painting_without_gpu();
+    export_session_bus_address();
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
     const auto& config = app::main_window_config();
     const auto& identity = app::app_identity();
