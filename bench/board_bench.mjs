@@ -97,16 +97,41 @@ function animate(app, kind, ms) {
       const cy = box.height / 2;
       let frames = 0;
       let first = null;
+      let previous = null;
+      const gaps = [];
+      // Time the canvas scene takes to draw its layers meanwhile.
+      const layer = window.Konva?.Layer?.prototype;
+      const drawScene = layer?.drawScene;
+      let draws = 0;
+      let drawMs = 0;
+      if (layer && drawScene) {
+        layer.drawScene = function (...args) {
+          const began = performance.now();
+          try {
+            return drawScene.apply(this, args);
+          } finally {
+            draws += 1;
+            drawMs += performance.now() - began;
+          }
+        };
+      }
       const frame = (now) => {
         first ??= now;
+        if (previous !== null) gaps.push(now - previous);
+        previous = now;
         const t = now - first;
         if (t >= ms) {
+          if (layer && drawScene) layer.drawScene = drawScene;
           board.setView(start);
-          done({ fps: (frames * 1000) / t });
+          gaps.sort((a, b) => a - b);
+          const at = (share) => gaps[Math.min(gaps.length - 1, Math.floor(share * gaps.length))] ?? 0;
+          done({ fps: (frames * 1000) / t, median: at(0.5), p90: at(0.9), longest: at(1), draws, drawMs });
           return;
         }
         frames += 1;
-        if (kind === "pan") {
+        if (kind === "still") {
+          // the frame rate of the page with nothing moving: the ceiling of the other figures
+        } else if (kind === "pan") {
           board.setView({ ...start, pan: { x: start.pan.x - 0.4 * t, y: start.pan.y - 0.2 * t } });
         } else {
           const zoom = start.zoom * (1 + 0.5 * Math.sin(t / 600));
@@ -133,6 +158,7 @@ try {
   const switched = await switchTo(app, "Big board", CARDS);
   if (switched.failure) throw new Error(switched.failure);
   await sleep(1500);
+  const still = await animate(app, "still", 2000);
   const pan = await animate(app, "pan", 3000);
   await sleep(500);
   const zoom = await animate(app, "zoom", 3000);
@@ -141,6 +167,13 @@ try {
   const fitZoom = await app.browser.execute(() => window.__quilloryBoard.view().zoom);
   const panAll = await animate(app, "pan", 3000);
   const zoomAll = await animate(app, "zoom", 3000);
+  for (const [name, run] of [["pan", pan], ["zoom", zoom], ["pan, whole board", panAll], ["zoom, whole board", zoomAll]]) {
+    console.log(
+      `note: ${name}: frame gaps median ${run.median.toFixed(1)} ms, 90th percentile ${run.p90.toFixed(1)} ms, ` +
+        `longest ${run.longest.toFixed(1)} ms; ${run.draws} layer drawings took ${Math.round(run.drawMs)} ms`,
+    );
+  }
+  console.log(`note: with nothing moving the page shows ${still.fps.toFixed(1)} frames per second`);
   console.log(`note: with the whole board in view (zoom ${fitZoom.toFixed(3)}): pan ${panAll.fps.toFixed(1)} fps, zoom ${zoomAll.fps.toFixed(1)} fps`);
   console.log(`BENCH board_pan_fps ${pan.fps.toFixed(1)} fps goal >= 30`);
   console.log(`BENCH board_zoom_fps ${zoom.fps.toFixed(1)} fps goal >= 30`);

@@ -12,6 +12,7 @@ import {
   type DragEvent as ReactDragEvent,
   type MouseEvent as ReactMouseEvent,
 } from "react";
+import { flushSync } from "react-dom";
 import { Arrow, Layer, Line, Stage, Text } from "react-konva";
 import { AppOperationsContext } from "../app/appOperations";
 import { Spinner } from "../kit/Spinner";
@@ -21,7 +22,12 @@ import type { Id, Node, Project, Relationship, Viewport } from "../types";
 import { findAlignmentGuide, type AlignmentGuide } from "./alignmentGuides";
 import { boardKeyAction, isTextEntryTarget } from "./boardKeys";
 import type { AnchorName } from "./CardAnchors";
-import { KEY_ZOOM_FACTOR, VIEW_ANIMATION_MS, DRAG_START_DISTANCE } from "./constants";
+import {
+  DRAG_START_DISTANCE,
+  KEY_ZOOM_FACTOR,
+  VIEW_ANIMATION_MS,
+  VIEW_SETTLE_MS,
+} from "./constants";
 import { cardAtPoint, edgePoint } from "./edgeGeometry";
 import { FileNodesLayer } from "./FileNodesLayer";
 import { LabelPicker, type LabelPickerState } from "./LabelPicker";
@@ -42,11 +48,12 @@ import {
   windowPointToPagePoint,
   zoomAround,
   type Point,
-  type VisibleArea,
 } from "./viewMath";
 import { GridLayer } from "./GridLayer";
-import { drawnArea, needsNewDrawnArea } from "./culling";
+import { needsRedraw } from "./culling";
 import { installCpuBackedCanvases } from "./canvasBacking";
+import { applyTransform, cssTransform, transformBetween } from "./viewTransform";
+import { ViewSettler } from "./viewSettler";
 
 installCpuBackedCanvases();
 
@@ -96,7 +103,8 @@ interface DrawnArrow {
   anchor: AnchorName;
 }
 
-type StageEvent = Konva.KonvaEventObject<MouseEvent | TouchEvent | DragEvent | WheelEvent>;
+/** How many reported views are remembered to recognise the input echoing them. */
+const REPORTS_KEPT = 32;
 
 const EMPTY_BOARD_TEXT = "Select or create a project to start mapping.";
 
@@ -120,24 +128,104 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   sizeRef.current = size;
   const dark = usePreferencesStore((state) => state.effectiveTheme) === "dark";
 
-  // The drawn view: follows the input, changed directly by gestures and animations.
-  const [view, setViewState] = useState<Viewport>(props.viewport);
+  // Three views. The local view (viewRef) follows the input and is changed directly by gestures
+  // and animations. `view` is the one the scene is built for (drawnRef as soon as it is asked
+  // for); `paintedRef` the one its canvases show. While the local view runs ahead during a gesture,
+  // the painted canvases are only moved and scaled on the screen (a CSS transform on the stage's
+  // element); the scene is drawn again once the view rests, or earlier when the moved drawing would
+  // leave too much of the container bare or no longer look sharp. A full drawing of a large board
+  // takes far longer than a frame.
+  const [view, setDrawnView] = useState<Viewport>(props.viewport);
   const viewRef = useRef(view);
-  const setView = useCallback((next: Viewport) => {
-    viewRef.current = next;
-    setViewState(next);
+  const drawnRef = useRef(view);
+  const paintedRef = useRef(view);
+  const drawView = useCallback((next: Viewport) => {
+    drawnRef.current = next;
+    setDrawnView(next);
   }, []);
+  const applyLiveView = useCallback(() => {
+    const element = stageRef.current?.container();
+    if (element) element.style.transform = cssTransform(transformBetween(paintedRef.current, viewRef.current));
+  }, []);
+  const settler = useMemo(
+    () => new ViewSettler(() => drawView(viewRef.current), VIEW_SETTLE_MS),
+    [drawView],
+  );
+  useEffect(() => () => settler.cancel(), [settler]);
+  const setView = useCallback(
+    (next: Viewport) => {
+      viewRef.current = next;
+      applyLiveView();
+      const { width, height } = sizeRef.current;
+      if (needsRedraw(visibleArea(drawnRef.current, width, height), visibleArea(next, width, height))) {
+        drawView(next);
+      }
+      settler.changed();
+    },
+    [applyLiveView, drawView, settler],
+  );
+  const setViewNow = useCallback(
+    (next: Viewport) => {
+      viewRef.current = next;
+      settler.cancel();
+      drawView(next);
+      applyLiveView();
+    },
+    [applyLiveView, drawView, settler],
+  );
+  // The stage paints a new drawn view on the next animation frame (its draw was requested during
+  // the commit, before this effect); from that frame on the transform is relative to it.
+  useLayoutEffect(() => {
+    const frame = requestAnimationFrame(() => {
+      paintedRef.current = view;
+      applyLiveView();
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [view, applyLiveView]);
+  // Before a press reaches the scene, the scene is brought to the local view at once, so that
+  // hit tests, card drags and handles work on what is shown.
+  const drawNow = useCallback(() => {
+    const stage = stageRef.current;
+    if (!stage || sameView(paintedRef.current, viewRef.current)) return;
+    settler.cancel();
+    flushSync(() => drawView(viewRef.current));
+    stage.draw();
+    paintedRef.current = viewRef.current;
+    applyLiveView();
+  }, [applyLiveView, drawView, settler]);
+  // A pointer position of the stage (on its painted canvases) in pixels of the container as the
+  // local view shows it.
+  const onScreen = useCallback(
+    (stagePoint: Point) => applyTransform(transformBetween(paintedRef.current, viewRef.current), stagePoint),
+    [],
+  );
+  // Views the board has reported and the input may still bring back: the root's copy can lag a
+  // frame or more behind a gesture, and such an echo must not pull the board back.
+  const reportedRef = useRef<Viewport[]>([]);
   const { zoom, pan, gridVisible } = props.viewport;
   useEffect(() => {
     const input = { zoom, pan: { x: pan.x, y: pan.y }, gridVisible };
-    if (!sameView(input, viewRef.current)) setView(input);
-  }, [zoom, pan.x, pan.y, gridVisible, setView]);
+    const echo = reportedRef.current.findIndex((reported) => sameView(reported, input));
+    if (echo >= 0) {
+      reportedRef.current.splice(0, echo + 1);
+      return;
+    }
+    reportedRef.current = [];
+    if (!sameView(input, viewRef.current)) setViewNow(input);
+  }, [zoom, pan.x, pan.y, gridVisible, setViewNow]);
 
-  const report = useCallback((next: Viewport) => latest.current.onViewportChange?.(next), []);
+  const report = useCallback((next: Viewport) => {
+    const reported = reportedRef.current;
+    reported.push(next);
+    if (reported.length > REPORTS_KEPT) reported.shift();
+    latest.current.onViewportChange?.(next);
+  }, []);
 
   const [spaceHeld, setSpaceHeld] = useState(false);
   const spaceRef = useRef(false);
-  const panning = useRef<{ press: Point; onEmpty: boolean } | null>(null);
+  const panning = useRef<{ press: Point; last: Point; startPan: Point; onEmpty: boolean } | null>(null);
+  // The last pointer position over the stage, in pixels of the container (for the zoom keys).
+  const pointerRef = useRef<Point | null>(null);
   const pinchDistance = useRef<number | null>(null);
   const [pageDragOver, setPageDragOver] = useState(false);
   const [guide, setGuide] = useState<AlignmentGuide | null>(null);
@@ -161,7 +249,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
 
   const zoomBy = useCallback(
     (factor: number) => {
-      const anchor = stageRef.current?.getPointerPosition() ?? { x: 0, y: 0 };
+      const anchor = pointerRef.current ?? { x: 0, y: 0 };
       const next = zoomAround(viewRef.current, factor, anchor);
       setView(next);
       report(next);
@@ -176,12 +264,14 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       const frame = (now: number) => {
         const step = animatedView(from, target, now - started, VIEW_ANIMATION_MS);
         setView(step.view);
-        if (step.done) report(target);
-        else requestAnimationFrame(frame);
+        if (step.done) {
+          report(target);
+          settler.flush();
+        } else requestAnimationFrame(frame);
       };
       requestAnimationFrame(frame);
     },
-    [report, setView],
+    [report, setView, settler],
   );
 
   const boardPointOfPage = useCallback((page: Point): Point | null => {
@@ -242,33 +332,48 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     [operations, report, setView, zoomBy],
   );
 
-  // Panning: the stage follows the pointer from a press on the empty board or with Space held.
+  // Panning: the board follows the pointer from a press on the empty board or with Space held,
+  // until the button is released or the pointer leaves the board.
+  const panMove = useCallback(
+    (event: MouseEvent) => {
+      const pan = panning.current;
+      if (!pan) return;
+      pan.last = { x: event.clientX, y: event.clientY };
+      const shifted = { x: pan.startPan.x + pan.last.x - pan.press.x, y: pan.startPan.y + pan.last.y - pan.press.y };
+      setView({ ...viewRef.current, pan: shifted });
+    },
+    [setView],
+  );
   const endPan = useCallback(() => {
-    const stage = stageRef.current;
     const pan = panning.current;
-    if (!stage || !pan) return;
+    if (!pan) return;
     panning.current = null;
-    stage.stopDrag();
-    stage.draggable(false);
-    const pointer = stage.getPointerPosition() ?? pan.press;
-    const next = { zoom: viewRef.current.zoom, pan: stage.position(), gridVisible: viewRef.current.gridVisible };
-    if (!sameView(next, viewRef.current)) setView(next);
+    window.removeEventListener("mousemove", panMove, true);
+    window.removeEventListener("mouseup", endPanRef.current, true);
+    const next = viewRef.current;
+    settler.flush();
+    // The end of the pan and the end of the board's drag each report the view.
     report(next);
-    const moved = Math.hypot(pointer.x - pan.press.x, pointer.y - pan.press.y);
+    report(next);
+    const moved = Math.hypot(pan.last.x - pan.press.x, pan.last.y - pan.press.y);
     if (pan.onEmpty && moved < DRAG_START_DISTANCE) {
       latest.current.onSelectNodes?.([], false);
       latest.current.onRelationshipSelect?.(null);
     }
-  }, [report, setView]);
+  }, [panMove, report, settler]);
+  const endPanRef = useRef(endPan);
+  endPanRef.current = endPan;
+  const endPanOnRelease = useCallback(() => endPanRef.current(), []);
 
   const onStageMouseDown = (e: Konva.KonvaEventObject<MouseEvent>) => {
     const stage = stageRef.current;
-    if (!stage || e.evt.button !== 0) return;
+    if (!stage || e.evt.button !== 0 || panning.current) return;
     const onEmpty = e.target === stage || e.target.getLayer()?.name() === "grid";
     if (!onEmpty && !spaceRef.current) return;
-    panning.current = { press: stage.getPointerPosition() ?? { x: 0, y: 0 }, onEmpty };
-    stage.draggable(true);
-    stage.startDrag();
+    const press = { x: e.evt.clientX, y: e.evt.clientY };
+    panning.current = { press, last: press, startPan: { ...viewRef.current.pan }, onEmpty };
+    window.addEventListener("mousemove", panMove, true);
+    window.addEventListener("mouseup", endPanOnRelease, true);
   };
 
   // Keys of the board; keys typed into text fields are theirs.
@@ -347,7 +452,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const pointerOnBoard = (): Point | null => {
     const stage = stageRef.current;
     const pointer = stage?.getPointerPosition();
-    return pointer ? screenToBoard(viewRef.current, pointer) : null;
+    return pointer ? screenToBoard(paintedRef.current, pointer) : null;
   };
 
   const requestRelationship = (sourceId: Id, targetId: Id, bidirectional: boolean) => {
@@ -482,13 +587,14 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     }
   };
 
+  const notePointer = () => {
+    const pointer = stageRef.current?.getPointerPosition();
+    if (pointer) pointerRef.current = onScreen(pointer);
+  };
+
   const area = useMemo(() => visibleArea(view, size.width, size.height), [view, size.width, size.height]);
-  // The part of the board whose cards and arrows are put into the scene; follows pans and zooms.
-  const [drawn, setDrawn] = useState(() => drawnArea(area));
-  const followArea = useCallback((live: VisibleArea) => {
-    setDrawn((previous) => (needsNewDrawnArea(previous, live) ? drawnArea(live) : previous));
-  }, []);
-  useLayoutEffect(() => followArea(area), [area, followArea]);
+  // The part of the board whose cards and arrows are put into the scene.
+  const drawn = area;
   const guideArea = area;
   const dropTarget = dropTargetId != null ? nodesById.get(dropTargetId) : undefined;
   const drawnEnd = drawing && dropTarget ? edgePoint(dropTarget, drawing.end) : drawing?.end;
@@ -501,6 +607,9 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       className="relative h-full w-full overflow-hidden rounded-2xl border border-[var(--canvas-border)] bg-gradient-to-br from-[#f8fafc] via-white to-[#f1f5f9] shadow-inner"
       onContextMenu={(e) => e.preventDefault()}
       onDoubleClick={onDoubleClick}
+      onMouseDownCapture={drawNow}
+      onTouchStartCapture={drawNow}
+      onMouseLeave={endPan}
       onDragEnter={(e) => {
         e.preventDefault();
         console.debug("[nodes] drag enter");
@@ -523,24 +632,17 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         y={view.pan.y}
         scaleX={view.zoom}
         scaleY={view.zoom}
+        style={{ transformOrigin: "0 0", willChange: "transform" }}
         onMouseDown={onStageMouseDown}
-        onMouseUp={endPan}
-        onMouseLeave={endPan}
-        onDragMove={(e: StageEvent) => {
-          const stage = stageRef.current;
-          if (!stage || e.target !== stage) return;
-          followArea(visibleArea({ ...viewRef.current, pan: stage.position() }, size.width, size.height));
-        }}
-        onDragEnd={(e: StageEvent) => {
-          const stage = stageRef.current;
-          if (!stage || e.target !== stage) return;
-          report({ zoom: viewRef.current.zoom, pan: stage.position(), gridVisible: viewRef.current.gridVisible });
-        }}
+        onMouseMove={notePointer}
+        onMouseUp={notePointer}
         onWheel={(e) => {
           e.evt.preventDefault();
+          notePointer();
           zoomBy(wheelZoomFactor(e.evt.deltaY));
         }}
         onTouchMove={(e) => {
+          notePointer();
           const touches = e.evt.touches;
           if (touches.length < 2) return;
           const distance = Math.hypot(touches[0].pageX - touches[1].pageX, touches[0].pageY - touches[1].pageY);

@@ -1,4 +1,4 @@
-import { useMemo } from "react";
+import { memo, useMemo } from "react";
 import { Rect, Shape } from "react-konva";
 import { backgroundRect, gridLines } from "./gridLines";
 import type { VisibleArea } from "./viewMath";
@@ -9,18 +9,25 @@ interface GridLayerProps {
   dark: boolean;
 }
 
+// Fixed attributes are shared: an attribute given as a new array or object on every render of the
+// board would make the scene draw this layer again each time, also while only the view moves.
+const GRADIENT_START = { x: 0, y: 0 };
+const LIGHT_STOPS = [0, "#ffffff", 1, "#f1f5f9"];
+const DARK_STOPS = [0, "#1f2937", 1, "#1a2332"];
+
 /** The background and, when shown, the grid lines; nothing here takes the pointer. */
-export function GridLayer({ area, showGrid, dark }: GridLayerProps) {
-  const background = backgroundRect(area);
+export const GridLayer = memo(function GridLayer({ area, showGrid, dark }: GridLayerProps) {
+  const background = useMemo(() => backgroundRect(area), [area]);
+  const gradientEnd = useMemo(() => ({ x: background.width, y: background.height }), [background]);
   const lines = useMemo(() => (showGrid ? gridLines(area) : null), [area, showGrid]);
   return (
     <>
       <Rect
         name="background"
         {...background}
-        fillLinearGradientStartPoint={{ x: 0, y: 0 }}
-        fillLinearGradientEndPoint={{ x: background.width, y: background.height }}
-        fillLinearGradientColorStops={dark ? [0, "#1f2937", 1, "#1a2332"] : [0, "#ffffff", 1, "#f1f5f9"]}
+        fillLinearGradientStartPoint={GRADIENT_START}
+        fillLinearGradientEndPoint={gradientEnd}
+        fillLinearGradientColorStops={dark ? DARK_STOPS : LIGHT_STOPS}
         perfectDrawEnabled={false}
       />
       {lines && (
@@ -46,4 +53,4 @@ export function GridLayer({ area, showGrid, dark }: GridLayerProps) {
       )}
     </>
   );
-}
+});

@@ -16,3 +16,5 @@ export const VIEW_ANIMATION_MS = 300;
 export const DROP_CASCADE_OFFSET = 26;
 /** Screen pixels the pointer must travel before a drag starts. */
 export const DRAG_START_DISTANCE = 3;
+/** A view that changes frame after frame is drawn again in full once it has rested this long (ms). */
+export const VIEW_SETTLE_MS = 120;

@@ -1,22 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { cardInArea, drawnArea, needsNewDrawnArea, pointsInArea } from "./culling";
+import { cardInArea, needsRedraw, pointsInArea } from "./culling";
 
 const screen = { left: 0, top: 0, width: 1000, height: 500 };
 
 describe("culling", () => {
-  const drawn = drawnArea(screen);
-
-  it("keeps a quarter screen of margin on every side", () => {
-    expect(drawn).toEqual({ left: -250, top: -250, width: 1500, height: 1000 });
-  });
-
   it.each([
     [{ posX: 100, posY: 100 }, true],
-    [{ posX: -449, posY: 0 }, true],
-    [{ posX: -451, posY: 0 }, false],
-    [{ posX: 0, posY: 751 }, false],
+    [{ posX: -199, posY: 0 }, true],
+    [{ posX: -201, posY: 0 }, false],
+    [{ posX: 0, posY: 501 }, false],
   ])("card %o drawn: %s", (card, drawnCard) => {
-    expect(cardInArea(drawn, card)).toBe(drawnCard);
+    expect(cardInArea(screen, card)).toBe(drawnCard);
   });
 
   it("draws an arrow that crosses the area between two cards outside it", () => {
@@ -24,9 +18,16 @@ describe("culling", () => {
     expect(pointsInArea(screen, [{ x: -5000, y: 900 }, { x: 5000, y: 900 }])).toBe(false);
   });
 
-  it("renews the drawn area after half a margin of movement or a zoom", () => {
-    expect(needsNewDrawnArea(drawn, { ...screen, left: 100 })).toBe(false);
-    expect(needsNewDrawnArea(drawn, { ...screen, left: 150 })).toBe(true);
-    expect(needsNewDrawnArea(drawn, { ...screen, width: 1100, height: 550 })).toBe(true);
+  it.each([
+    ["the same view", screen, false],
+    ["a pan of 150 px", { ...screen, left: -150 }, false],
+    ["a pan of 151 px", { ...screen, left: -151 }, true],
+    ["a pan downwards of 160 px", { ...screen, top: 160 }, true],
+    ["a zoom out by 1.2 about the centre", { left: -100, top: -50, width: 1200, height: 600 }, false],
+    ["a zoom out by 1.5 about the centre", { left: -250, top: -125, width: 1500, height: 750 }, true],
+    ["a zoom in by 1.2", { left: 83, top: 42, width: 833, height: 417 }, false],
+    ["a zoom in by 1.3", { left: 115, top: 58, width: 769, height: 385 }, true],
+  ])("a drawing moved by %s is renewed: %s", (_name, seen, renewed) => {
+    expect(needsRedraw(screen, seen)).toBe(renewed);
   });
 });

@@ -2,21 +2,14 @@ import { CARD_HEIGHT, CARD_WIDTH } from "./constants";
 import type { Point, VisibleArea } from "./viewMath";
 
 /**
- * Only what lies near the visible area is put into the scene: a large board then costs about
- * what its visible part costs. A margin of a quarter screen on every side keeps cards in place
- * while a pan moves on; the area is renewed as the view travels.
+ * Only what meets the visible area is put into the scene: a large board then costs about what its
+ * visible part costs. During a pan or zoom the last drawing is moved and scaled on the screen and
+ * drawn again once the view rests, or earlier when too much of the container would lie bare.
  */
-const MARGIN_SHARE = 0.25;
-
-export function drawnArea(area: VisibleArea): VisibleArea {
-  const margin = MARGIN_SHARE * Math.max(area.width, area.height);
-  return {
-    left: area.left - margin,
-    top: area.top - margin,
-    width: area.width + 2 * margin,
-    height: area.height + 2 * margin,
-  };
-}
+/** A moved drawing may leave at most this share of the container's larger side bare at an edge... */
+const BARE_EDGE_SHARE = 0.15;
+/** ...and may be enlarged at most this much, while it still looks sharp. */
+const MAX_ENLARGEMENT = 1.25;
 
 function overlaps(area: VisibleArea, left: number, top: number, right: number, bottom: number) {
   return left <= area.left + area.width && right >= area.left && top <= area.top + area.height && bottom >= area.top;
@@ -33,12 +26,14 @@ export function pointsInArea(area: VisibleArea, points: readonly Point[]): boole
   return overlaps(area, Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys));
 }
 
-/** A drawn area is replaced once the view has moved more than half its margin away. */
-export function needsNewDrawnArea(drawn: VisibleArea, area: VisibleArea): boolean {
-  const margin = (drawn.width - area.width) / 2;
+/** Whether a drawing of the area `drawn`, moved to show the area `seen`, no longer serves. */
+export function needsRedraw(drawn: VisibleArea, seen: VisibleArea): boolean {
+  if (drawn.width / seen.width > MAX_ENLARGEMENT) return true;
+  const bare = BARE_EDGE_SHARE * Math.max(seen.width, seen.height);
   return (
-    Math.abs(area.left - (drawn.left + margin)) > margin / 2 ||
-    Math.abs(area.top - (drawn.top + (drawn.height - area.height) / 2)) > margin / 2 ||
-    Math.abs(drawn.width - (area.width + 2 * MARGIN_SHARE * Math.max(area.width, area.height))) > 1e-6 * drawn.width
+    seen.left < drawn.left - bare ||
+    seen.top < drawn.top - bare ||
+    seen.left + seen.width > drawn.left + drawn.width + bare ||
+    seen.top + seen.height > drawn.top + drawn.height + bare
   );
 }
