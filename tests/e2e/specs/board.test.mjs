@@ -148,6 +148,54 @@ test("dragging a card stores its position at release only, kept after a restart"
     assert.deepEqual([restarted.cards[0].posX, restarted.cards[0].posY], [after.posX, after.posY]);
   }));
 
+test("the wheel zooms about the pointer, a press on the empty board pans, and the card is hit where it shows", () =>
+  withQuillory("board-view", async (app) => {
+    const [file] = await makeFiles(app, ["seen.txt"]);
+    await openProject(app, [{ path: file, posX: 100, posY: 100 }]);
+    const toScreen = await screenMapper(app);
+    const clientOf = (board) => app.browser.execute((p) => window.__quilloryBoard.toClient(p), board);
+    const stageTransform = () =>
+      app.browser.execute(() => document.querySelector("[data-testid=board] .konvajs-content").parentElement.style.transform);
+
+    // Three wheel steps up over an empty spot: the board point under the pointer stays there.
+    const spot = { x: 500, y: 320 };
+    const pointer = toScreen(await clientOf(spot));
+    await mouse("mousemove", "--sync", pointer.x, pointer.y);
+    await sleep(200);
+    for (let i = 0; i < 3; i += 1) await mouse("click", 4);
+    const zoomed = (await waitForScene(app, (s) => s.view.zoom > 0.7, "zoomed in")).view;
+    const steps = Math.round(Math.log(zoomed.zoom / 0.7) / Math.log(1.05));
+    assert.ok(steps >= 1, JSON.stringify(zoomed));
+    assert.ok(Math.abs(zoomed.zoom - 0.7 * 1.05 ** steps) < 1e-9, JSON.stringify(zoomed));
+    const under = toScreen(await clientOf(spot));
+    assert.ok(Math.abs(under.x - pointer.x) <= 1 && Math.abs(under.y - pointer.y) <= 1, JSON.stringify({ under, pointer }));
+
+    // At once, before the board has drawn the zoom again: a pan by (120, 60) with the mouse.
+    const before = (await scene(app)).view;
+    await mouse("mousedown", 1);
+    for (let step = 1; step <= 6; step += 1) {
+      await mouse("mousemove", "--sync", pointer.x + 20 * step, pointer.y + 10 * step);
+    }
+    await mouse("mouseup", 1);
+    const panned = (await waitForScene(app, (s) => s.view.pan.x !== before.pan.x, "panned")).view;
+    assert.equal(panned.zoom, before.zoom);
+    assert.ok(Math.abs(panned.pan.x - before.pan.x - 120) < 1e-6, JSON.stringify({ before, panned }));
+    assert.ok(Math.abs(panned.pan.y - before.pan.y - 60) < 1e-6, JSON.stringify({ before, panned }));
+
+    // The card is pressed and dragged where it now shows, straight after the gesture.
+    const from = toScreen(await clientOf({ x: 200, y: 140 }));
+    await mouse("mousemove", "--sync", from.x, from.y);
+    await mouse("mousedown", 1);
+    for (let step = 1; step <= 5; step += 1) await mouse("mousemove", "--sync", from.x + 14 * step, from.y);
+    await mouse("mouseup", 1);
+    const { cards } = await waitForScene(app, (s) => s.cards[0].posX !== 100, "card dragged");
+    assert.ok(Math.abs(cards[0].posX - (100 + 70 / panned.zoom)) <= 1, JSON.stringify({ card: cards[0], panned }));
+    assert.equal(cards[0].posY, 100);
+
+    // Once the view rests, the scene is drawn for it and no longer moved on the screen.
+    await waitForStore(app, stageTransform, (transform) => transform === "", "stage drawn for the view");
+  }));
+
 test("an arrow drawn from an anchor joins two cards; a release on the empty board or a duplicate adds none", () =>
   withQuillory("board-arrow", async (app) => {
     const files = await makeFiles(app, ["a.txt", "b.txt"]);
