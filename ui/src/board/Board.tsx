@@ -50,7 +50,7 @@ import {
   type Point,
 } from "./viewMath";
 import { GridLayer } from "./GridLayer";
-import { needsRedraw } from "./culling";
+import { drawnArea, needsRedraw } from "./culling";
 import { installCpuBackedCanvases } from "./canvasBacking";
 import { applyTransform, cssTransform, transformBetween } from "./viewTransform";
 import { ViewSettler } from "./viewSettler";
@@ -594,7 +594,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
 
   const area = useMemo(() => visibleArea(view, size.width, size.height), [view, size.width, size.height]);
   // The part of the board whose cards and arrows are put into the scene.
-  const drawn = area;
+  const drawn = useMemo(() => drawnArea(area), [area]);
   const guideArea = area;
   const dropTarget = dropTargetId != null ? nodesById.get(dropTargetId) : undefined;
   const drawnEnd = drawing && dropTarget ? edgePoint(dropTarget, drawing.end) : drawing?.end;

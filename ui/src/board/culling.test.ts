@@ -1,16 +1,20 @@
 import { describe, expect, it } from "vitest";
-import { cardInArea, needsRedraw, pointsInArea } from "./culling";
+import { cardInArea, drawnArea, needsRedraw, pointsInArea } from "./culling";
 
 const screen = { left: 0, top: 0, width: 1000, height: 500 };
 
 describe("culling", () => {
+  it("puts a card width beyond every edge into the scene, for shadows, heads and labels", () => {
+    expect(drawnArea(screen)).toEqual({ left: -200, top: -200, width: 1400, height: 900 });
+  });
+
   it.each([
     [{ posX: 100, posY: 100 }, true],
-    [{ posX: -199, posY: 0 }, true],
-    [{ posX: -201, posY: 0 }, false],
-    [{ posX: 0, posY: 501 }, false],
+    [{ posX: -399, posY: 0 }, true],
+    [{ posX: -401, posY: 0 }, false],
+    [{ posX: 0, posY: 701 }, false],
   ])("card %o drawn: %s", (card, drawnCard) => {
-    expect(cardInArea(screen, card)).toBe(drawnCard);
+    expect(cardInArea(drawnArea(screen), card)).toBe(drawnCard);
   });
 
   it("draws an arrow that crosses the area between two cards outside it", () => {

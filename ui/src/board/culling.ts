@@ -2,10 +2,23 @@ import { CARD_HEIGHT, CARD_WIDTH } from "./constants";
 import type { Point, VisibleArea } from "./viewMath";
 
 /**
- * Only what meets the visible area is put into the scene: a large board then costs about what its
- * visible part costs. During a pan or zoom the last drawing is moved and scaled on the screen and
- * drawn again once the view rests, or earlier when too much of the container would lie bare.
+ * Only what meets the visible area, with a margin, is put into the scene: a large board then costs
+ * about what its visible part costs. During a pan or zoom the last drawing is moved and scaled on
+ * the screen, and drawn again once the view rests, or earlier when too much of the container would
+ * lie bare. The margin is in board units: what a card or an arrow draws outside its own box
+ * (shadows, arrowheads, a label hanging from its control point, a tooltip).
  */
+const DRAWN_MARGIN = 200;
+
+export function drawnArea(area: VisibleArea): VisibleArea {
+  return {
+    left: area.left - DRAWN_MARGIN,
+    top: area.top - DRAWN_MARGIN,
+    width: area.width + 2 * DRAWN_MARGIN,
+    height: area.height + 2 * DRAWN_MARGIN,
+  };
+}
+
 /** A moved drawing may leave at most this share of the container's larger side bare at an edge... */
 const BARE_EDGE_SHARE = 0.15;
 /** ...and may be enlarged at most this much, while it still looks sharp. */
