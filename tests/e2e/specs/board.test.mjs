@@ -190,7 +190,7 @@ test("the wheel zooms about the pointer, a press on the empty board pans, and th
     await mouse("mouseup", 1);
     const { cards } = await waitForScene(app, (s) => s.cards[0].posX !== 100, "card dragged");
     assert.ok(Math.abs(cards[0].posX - (100 + 70 / panned.zoom)) <= 1, JSON.stringify({ card: cards[0], panned }));
-    assert.equal(cards[0].posY, 100);
+    assert.ok(Math.abs(cards[0].posY - 100) < 1e-6, JSON.stringify(cards[0]));
 
     // Once the view rests, the scene is drawn for it and no longer moved on the screen.
     await waitForStore(app, stageTransform, (transform) => transform === "", "stage drawn for the view");

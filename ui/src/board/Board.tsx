@@ -103,8 +103,9 @@ interface DrawnArrow {
   anchor: AnchorName;
 }
 
-/** How many reported views are remembered to recognise the input echoing them. */
+/** How many reported views are remembered, and for how long (ms), to recognise the input echoing them. */
 const REPORTS_KEPT = 32;
+const ECHO_MS = 1000;
 
 const EMPTY_BOARD_TEXT = "Select or create a project to start mapping.";
 
@@ -199,13 +200,14 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     (stagePoint: Point) => applyTransform(transformBetween(paintedRef.current, viewRef.current), stagePoint),
     [],
   );
-  // Views the board has reported and the input may still bring back: the root's copy can lag a
-  // frame or more behind a gesture, and such an echo must not pull the board back.
-  const reportedRef = useRef<Viewport[]>([]);
+  // Views the board has reported lately, which the input may still bring back: the root's copy can
+  // lag a frame or more behind a gesture, and such an echo must not pull the board back.
+  const reportedRef = useRef<{ view: Viewport; at: number }[]>([]);
   const { zoom, pan, gridVisible } = props.viewport;
   useEffect(() => {
     const input = { zoom, pan: { x: pan.x, y: pan.y }, gridVisible };
-    const echo = reportedRef.current.findIndex((reported) => sameView(reported, input));
+    const recent = performance.now() - ECHO_MS;
+    const echo = reportedRef.current.findIndex((reported) => reported.at >= recent && sameView(reported.view, input));
     if (echo >= 0) {
       reportedRef.current.splice(0, echo + 1);
       return;
@@ -216,7 +218,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
 
   const report = useCallback((next: Viewport) => {
     const reported = reportedRef.current;
-    reported.push(next);
+    reported.push({ view: next, at: performance.now() });
     if (reported.length > REPORTS_KEPT) reported.shift();
     latest.current.onViewportChange?.(next);
   }, []);
@@ -344,12 +346,14 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     },
     [setView],
   );
+  const endPanRef = useRef<() => void>(() => {});
+  const endPanOnRelease = useCallback(() => endPanRef.current(), []);
   const endPan = useCallback(() => {
     const pan = panning.current;
     if (!pan) return;
     panning.current = null;
     window.removeEventListener("mousemove", panMove, true);
-    window.removeEventListener("mouseup", endPanRef.current, true);
+    window.removeEventListener("mouseup", endPanOnRelease, true);
     const next = viewRef.current;
     settler.flush();
     // The end of the pan and the end of the board's drag each report the view.
@@ -360,10 +364,8 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       latest.current.onSelectNodes?.([], false);
       latest.current.onRelationshipSelect?.(null);
     }
-  }, [panMove, report, settler]);
-  const endPanRef = useRef(endPan);
+  }, [endPanOnRelease, panMove, report, settler]);
   endPanRef.current = endPan;
-  const endPanOnRelease = useCallback(() => endPanRef.current(), []);
 
   const onStageMouseDown = (e: Konva.KonvaEventObject<MouseEvent>) => {
     const stage = stageRef.current;
