@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../bridge/fakeBridge";
 import type { Node, Relationship } from "../types";
+import { aNode, aRelationship } from "../testing/records";
 import { useNodeStore } from "./nodeStore";
 import { useProjectStore } from "./projectStore";
 import { useRelationshipStore } from "./relationshipStore";
@@ -18,48 +19,29 @@ import { useUndoStore } from "./undoStore";
 const PROJECT = 7;
 
 function nodeRecord(id: number, fields: Partial<Node> = {}): Node {
-  return {
-    id,
-    projectId: PROJECT,
+  return aNode(id, PROJECT, {
     displayName: "",
     fileName: `f${id}.txt`,
     filePath: `/docs/f${id}.txt`,
-    fileType: "TXT",
     fileSize: 1,
     modifiedAt: 0,
     parentFolder: "docs",
-    bookmark: null,
-    notes: null,
-    tags: null,
-    generatedTag: null,
-    posX: 0,
-    posY: 0,
-    rotation: 0,
     createdAt: 0,
     updatedAt: 0,
-    missing: false,
     ...fields,
-  };
+  });
 }
 
 function relationshipRecord(id: number, sourceId: number, targetId: number): Relationship {
-  return {
-    id,
-    projectId: PROJECT,
-    sourceId,
-    targetId,
+  return aRelationship(id, sourceId, targetId, PROJECT, {
     type: "Draft of",
-    bidirectional: false,
     controlX: 5,
     controlY: -5,
     startDx: 100,
-    startDy: 0,
     endDx: -100,
-    endDy: 0,
-    generatedTag: null,
     createdAt: 0,
     updatedAt: 0,
-  };
+  });
 }
 
 /** A small native side: nodes and relationships in maps, new ids counting up. */

@@ -41,7 +41,13 @@ export function aNode(id: number, projectId: number, fields: Partial<Node> = {})
   };
 }
 
-export function aRelationship(id: number, sourceId: number, targetId: number, projectId = 1): Relationship {
+export function aRelationship(
+  id: number,
+  sourceId: number,
+  targetId: number,
+  projectId = 1,
+  fields: Partial<Relationship> = {},
+): Relationship {
   return {
     id,
     projectId,
@@ -58,6 +64,7 @@ export function aRelationship(id: number, sourceId: number, targetId: number, pr
     generatedTag: null,
     createdAt: 1,
     updatedAt: 1,
+    ...fields,
   };
 }
 
