@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dispatcher.hpp"
+#include "bench_support.hpp"
 #include "ratio_report.hpp"
 #include "db/database.hpp"
 
@@ -51,10 +52,7 @@ Workspace& workspace() {
     return instance;
 }
 
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "commands_bench: %s\n", message.c_str());
-    std::exit(1);
-}
+[[noreturn]] void fail(const std::string& message) { quillory::bench::fail("commands_bench", message); }
 
 Json run(const std::string& command, const Json& args) {
     DispatchResult result = quillory::app::dispatch(command, args, workspace().exit);
@@ -64,9 +62,7 @@ Json run(const std::string& command, const Json& args) {
 
 void prepare_workspace() {
     Workspace& ws = workspace();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillory-commands-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fail("cannot make a temporary folder");
-    ws.base = pattern;
+    ws.base = quillory::bench::make_temporary_folder("commands-bench");
     setenv("XDG_DATA_HOME", (ws.base / "data-home").c_str(), 1);
     std::filesystem::create_directories(ws.base / "files");
 

@@ -21,6 +21,7 @@
 #include "db/projects.hpp"
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
+#include "bench_support.hpp"
 #include "ratio_report.hpp"
 
 namespace {
@@ -52,10 +53,7 @@ Workspace& workspace() {
     return instance;
 }
 
-[[noreturn]] void fail(const std::string& message) {
-    std::fprintf(stderr, "store_bench: %s\n", message.c_str());
-    std::exit(1);
-}
+[[noreturn]] void fail(const std::string& message) { quillory::bench::fail("store_bench", message); }
 
 std::vector<std::string> make_files(const std::filesystem::path& folder, int count) {
     std::filesystem::create_directories(folder);
@@ -69,9 +67,7 @@ std::vector<std::string> make_files(const std::filesystem::path& folder, int cou
 
 void prepare_workspace() {
     Workspace& ws = workspace();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillory-store-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fail("cannot create a temporary folder");
-    ws.base = pattern;
+    ws.base = quillory::bench::make_temporary_folder("store-bench");
     setenv("XDG_DATA_HOME", (ws.base / "data-home").c_str(), 1);
 
     auto db = open_database();

@@ -19,6 +19,7 @@
 #include "db/statement.hpp"
 #include "db/transaction.hpp"
 
+#include "bench_support.hpp"
 #include "ratio_report.hpp"
 
 namespace {
@@ -42,16 +43,11 @@ Workspace& workspace() {
     return instance;
 }
 
-void fail(const std::string& message) {
-    std::fprintf(stderr, "views_bench: %s\n", message.c_str());
-    std::exit(1);
-}
+[[noreturn]] void fail(const std::string& message) { quillory::bench::fail("views_bench", message); }
 
 void prepare_workspace() {
     Workspace& ws = workspace();
-    std::string pattern = (std::filesystem::temp_directory_path() / "quillory-views-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) fail("cannot make a temporary folder");
-    ws.base = pattern;
+    ws.base = quillory::bench::make_temporary_folder("views-bench");
     ws.tree = ws.base / "case-files";
     for (int folder = 0; folder < kFolders; ++folder) {
         const auto folder_path = ws.tree / ("folder-" + std::to_string(folder));
