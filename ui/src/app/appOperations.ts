@@ -23,7 +23,34 @@ export interface AppOperations {
   onDeleteRelationship(id: Id): void;
   onUndo(): void;
   onRedo(): void;
+
+  // Operations that features supply through their own root hooks. The menus, keys and panels reach
+  // them through the action registry; one that is absent does nothing.
+  /** Opens the export dialog for a board image or the PDF report. */
+  openExport?(kind: ExportKind): void;
+  /** Opens the "Export Project" dialog. */
+  openExportProject?(): void;
+  /** Starts a package import unless one is running. */
+  importProject?(): void;
+  /** Opens the "Preferences" dialog. */
+  openPreferences?(): void;
+  /** Opens the "Search Help" dialog. */
+  showSearchHelp?(): void;
+  /** Ends the board search and puts the filters back to their defaults. */
+  clearSearch?(): void;
+  /** Flip the current project's Critical Path and Privilege Shield switches. */
+  toggleCritical?(): void;
+  togglePrivilege?(): void;
+  /** The generated views of a folder card. */
+  openTimelineDialog?(folder: Node): void;
+  openTreeDialog?(folder: Node): void;
+  clearTimelineView?(folder: Node): void;
+  clearTreeView?(folder: Node): void;
+  clearAutoView?(folder: Node): void;
 }
+
+/** What the export dialog makes: a board image in one of three forms, or the PDF report. */
+export type ExportKind = "png" | "svg" | "pdf" | "pdf-report";
 
 export const AppOperationsContext = createContext<AppOperations | null>(null);
 
