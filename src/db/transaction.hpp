@@ -1,5 +1,7 @@
-// A write transaction that rolls back unless committed. It is a savepoint, so it also nests inside a
-// transaction that the caller already holds.
+// A write transaction that rolls back unless committed. The outermost one takes the write lock as it
+// begins (BEGIN IMMEDIATE), so a write that reads first still waits out another writer through the busy
+// timeout: a transaction that upgrades from reading to writing is refused at once instead. Inside a
+// transaction that the caller already holds it is a savepoint.
 #pragma once
 
 #include <expected>
@@ -23,9 +25,10 @@ public:
     std::expected<void, std::string> commit();
 
 private:
-    explicit Transaction(const Connection* db) : db_(db) {}
+    Transaction(const Connection* db, bool outermost) : db_(db), outermost_(outermost) {}
     void roll_back();
     const Connection* db_ = nullptr;  // null once committed, rolled back or moved from
+    bool outermost_ = true;
 };
 
 }  // namespace quillory::db
