@@ -156,10 +156,10 @@ void bind_key(Host& host, GtkWidget* item, Binding binding) {
     }
 }
 
-// Keys that text fields of the page use for themselves (undo, redo, select all). They go to the page
-// first; only when the page leaves a key unhandled does WebKit hand it back and the menu item act.
-// Every other accelerator acts before the page sees the key.
-constexpr std::string_view kPageFirstItems[] = {"undo", "redo", "select_all"};
+// Keys that the page uses for itself: text fields undo, redo and select all; the board zooms about the
+// pointer. They go to the page first; only when the page leaves a key unhandled does WebKit hand it
+// back and the menu item act. Every other accelerator acts before the page sees the key.
+constexpr std::string_view kPageFirstItems[] = {"undo", "redo", "select_all", "zoom_in", "zoom_out"};
 
 struct PageFirstKey {
     unsigned keyval;
@@ -212,6 +212,11 @@ GtkWidget* build_item(Host& host, const MenuEntry& entry) {
                 gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), binding.keyval,
                                           binding.modifiers);
                 page_first_keys(host).push_back({binding.keyval, binding.modifiers, item});
+                // A symbol such as "+" may need Shift to be typed; the key arrives with Shift held.
+                if ((binding.modifiers & GDK_SHIFT_MASK) == 0 && !g_unichar_isalpha(gdk_keyval_to_unicode(binding.keyval))) {
+                    page_first_keys(host).push_back(
+                        {binding.keyval, GdkModifierType(binding.modifiers | GDK_SHIFT_MASK), item});
+                }
             } else {
                 bind_key(host, item, binding);
             }

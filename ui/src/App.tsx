@@ -1,6 +1,8 @@
 import { useCallback, useRef, useState } from "react";
+import "./actions";
 import { FloatingExpandButton } from "./app/FloatingExpandButton";
 import { type AppOperations, AppOperationsContext } from "./app/appOperations";
+import { useActionSurfaces } from "./app/useActionSurfaces";
 import { useCardActions } from "./app/useCardActions";
 import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
 import { useFileOpener } from "./app/useFileOpener";
@@ -148,6 +150,9 @@ export function App() {
     setSelectedRelationshipId(null);
   }, []);
 
+  const operationsRef = useRef<AppOperations | null>(null);
+  const surfaces = useActionSurfaces(operationsRef);
+
   const operations: AppOperations = {
     openCreateProject: () => setCreateOpen(true),
     toggleSidebar: () => setSidebarCollapsed((collapsed) => !collapsed),
@@ -166,7 +171,18 @@ export function App() {
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
     onUndo,
     onRedo,
+    onRelationshipSelect: setSelectedRelationshipId,
+    toggleSnapToGrid: () => setSnapToGrid((on) => !on),
+    toggleAlignmentGuides: () => setAlignmentGuides((on) => !on),
+    showShortcuts: surfaces.showShortcuts,
+    getCurrentProjectId: () => selectCurrentProject(useProjectStore.getState())?.id ?? null,
+    getSelectedNodeIds: () => selectionRef.current,
+    getSelectedRelationshipId: () => selectedRelationshipId,
+    isSnapToGrid: () => snapToGrid,
+    isAlignmentGuides: () => alignmentGuides,
+    isGridVisible: () => viewportRef.current.gridVisible,
   };
+  operationsRef.current = operations;
 
   const boardProps: BoardProps = {
     project: currentProject,

@@ -12,7 +12,7 @@ test("menu accelerators emit their events", () =>
       ["ctrl+alt+r", "menu://export-pdf-report"],
       ["ctrl+shift+v", "menu://export-svg"],
       ["ctrl+shift+slash", "menu://show-search-help"],
-      ["ctrl+plus", "menu://zoom-in"],
+      ["ctrl+0", "menu://zoom-fit"],
     ];
     for (const [, event] of cases) await app.listen(event);
     for (const [keys, event] of cases) {

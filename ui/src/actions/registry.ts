@@ -41,7 +41,12 @@ export function runAction(id: string): boolean {
   const operations = currentOperations();
   if (!action || !operations) return false;
   if (action.enabled && !action.enabled(operations)) return false;
-  action.run(operations);
+  // A failing action is reported here, never thrown into the key, menu or click that ran it.
+  try {
+    action.run(operations);
+  } catch (failure) {
+    console.error(`[app] action ${id} failed`, failure);
+  }
   return true;
 }
 

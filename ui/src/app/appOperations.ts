@@ -23,6 +23,20 @@ export interface AppOperations {
   onDeleteRelationship(id: Id): void;
   onUndo(): void;
   onRedo(): void;
+  /** Selects an arrow, or none. */
+  onRelationshipSelect(id: Id | null): void;
+  toggleSnapToGrid(): void;
+  toggleAlignmentGuides(): void;
+  /** Opens the "Keyboard Shortcuts" dialog. */
+  showShortcuts(): void;
+
+  // The root's state as it is at the moment of the call, for the actions' tests and checks.
+  getCurrentProjectId(): Id | null;
+  getSelectedNodeIds(): ReadonlySet<Id>;
+  getSelectedRelationshipId(): Id | null;
+  isSnapToGrid(): boolean;
+  isAlignmentGuides(): boolean;
+  isGridVisible(): boolean;
 
   // Operations that features supply through their own root hooks. The menus, keys and panels reach
   // them through the action registry; one that is absent does nothing.

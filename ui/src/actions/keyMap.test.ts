@@ -1,0 +1,74 @@
+import { describe, expect, it } from "vitest";
+import { type KeyPress, type KeyTarget, keyMapActions } from "./keyMap";
+
+type Mods = Partial<Omit<KeyPress, "key">>;
+const press = (key: string, mods: Mods = {}): KeyPress => ({
+  key,
+  ctrlKey: false,
+  metaKey: false,
+  shiftKey: false,
+  altKey: false,
+  ...mods,
+});
+const ctrl = { ctrlKey: true };
+const ctrlShift = { ctrlKey: true, shiftKey: true };
+const ctrlAlt = { ctrlKey: true, altKey: true };
+
+describe("keyMapActions on other platforms (Mod is Control)", () => {
+  const cases: [string, KeyPress, KeyTarget, string[]][] = [
+    ["Ctrl+N opens a new project", press("n", ctrl), "other", ["newProject"]],
+    ["Ctrl+Shift+N is left to the menu (PNG export)", press("N", ctrlShift), "other", []],
+    ["Ctrl+A selects all", press("a", ctrl), "other", ["selectAll"]],
+    ["Escape deselects", press("Escape"), "other", ["deselectAll"]],
+    ["Backspace deletes", press("Backspace"), "other", ["deleteSelected"]],
+    ["Delete deletes, modifiers not tested", press("Delete", ctrlShift), "other", ["deleteSelected"]],
+    ["Ctrl+F searches", press("f", ctrl), "other", ["search"]],
+    ["Ctrl+Shift+S toggles the sidebar", press("S", ctrlShift), "other", ["toggleSidebar"]],
+    ["Ctrl+S alone does nothing", press("s", ctrl), "other", []],
+    ["Ctrl+I toggles the inspector", press("i", ctrl), "other", ["toggleInspector"]],
+    ["Ctrl+Shift+I is left to the menu (import)", press("I", ctrlShift), "other", []],
+    ["Shift+/ typing ? opens the shortcuts", press("?", { shiftKey: true }), "other", ["showShortcuts"]],
+    ["Ctrl+Shift+/ opens Search Help only", press("/", ctrlShift), "other", ["showSearchHelp"]],
+    ["Ctrl+Shift+? opens Search Help only", press("?", ctrlShift), "other", ["showSearchHelp"]],
+    ["Ctrl+Z undoes", press("z", ctrl), "other", ["undo"]],
+    ["Ctrl+Shift+Z redoes only", press("Z", ctrlShift), "other", ["redo"]],
+    ["Ctrl+Alt+Z still undoes (Alt not tested)", press("z", ctrlAlt), "other", ["undo"]],
+    ["Ctrl+0 fits", press("0", ctrl), "other", ["zoomFit"]],
+    ["Ctrl+Alt+C toggles the critical path", press("c", ctrlAlt), "other", ["toggleCritical"]],
+    ["Ctrl+C copies, no action", press("c", ctrl), "other", []],
+    ["Ctrl+Alt+P toggles the privilege shield", press("p", ctrlAlt), "other", ["togglePrivilege"]],
+    ["Ctrl+Shift+G toggles alignment guides only", press("G", ctrlShift), "other", ["toggleAlignmentGuides"]],
+    ["Ctrl+G belongs to the board", press("g", ctrl), "other", []],
+    ["Ctrl+Alt+G is left to the menu (snap)", press("g", ctrlAlt), "other", []],
+    ["Ctrl+= belongs to the board", press("=", ctrl), "other", []],
+    ["Ctrl++ belongs to the board", press("+", ctrlShift), "other", []],
+    ["Ctrl+- belongs to the board", press("-", ctrl), "other", []],
+    ["a plain letter does nothing", press("n"), "other", []],
+    ["Meta+Z does nothing here", press("z", { metaKey: true }), "other", []],
+    ["Backspace in a text field stays in it", press("Backspace"), "text", []],
+    ["Ctrl+A in a text field stays in it", press("a", ctrl), "text", []],
+    ["Ctrl+Z in a text field stays in it", press("z", ctrl), "text", []],
+    ["? typed into a text field stays in it", press("?", { shiftKey: true }), "text", []],
+  ];
+  it.each(cases)("%s", (_name, key, target, actions) => {
+    expect(keyMapActions(key, target, false)).toEqual({ leaveField: false, actions });
+  });
+
+  it("Escape in a text field leaves it and deselects", () => {
+    expect(keyMapActions(press("Escape"), "text", false)).toEqual({ leaveField: true, actions: ["deselectAll"] });
+  });
+});
+
+describe("keyMapActions on Apple platforms (Mod is Command)", () => {
+  const cases: [string, KeyPress, string[]][] = [
+    ["Command+Z undoes", press("z", { metaKey: true }), ["undo"]],
+    ["Control+Z does nothing", press("z", ctrl), []],
+    ["Command+Shift+Z redoes", press("z", { metaKey: true, shiftKey: true }), ["redo"]],
+    ["Command+Option+P toggles the privilege shield", press("p", { metaKey: true, altKey: true }), ["togglePrivilege"]],
+    ["Control+? still opens the shortcuts (Mod not held)", press("?", { ctrlKey: true, shiftKey: true }), ["showShortcuts"]],
+    ["Command+? opens Search Help", press("?", { metaKey: true, shiftKey: true }), ["showSearchHelp"]],
+  ];
+  it.each(cases)("%s", (_name, key, actions) => {
+    expect(keyMapActions(key, "other", true).actions).toEqual(actions);
+  });
+});

@@ -1,0 +1,74 @@
+// The window's key map: which actions a key press runs. Pure; the hook that installs it reads the
+// event and the platform and runs what this answers.
+
+/** The fields of a key event that the map reads. */
+export interface KeyPress {
+  key: string;
+  ctrlKey: boolean;
+  metaKey: boolean;
+  shiftKey: boolean;
+  altKey: boolean;
+}
+
+/** Where the key was typed: into a text field (input, text area, editable element) or elsewhere. */
+export type KeyTarget = "text" | "other";
+
+export interface KeyMapResult {
+  /** The text field loses the keyboard focus (Escape). */
+  leaveField: boolean;
+  /** The actions to run, in order; when there are any, the key's default handling is cancelled. */
+  actions: string[];
+}
+
+interface Held {
+  mod: boolean;
+  shift: boolean;
+  alt: boolean;
+  key: string;
+}
+
+interface Rule {
+  test(held: Held): boolean;
+  action: string;
+}
+
+// Alt is tested only where a rule names it; "without Shift" fails while Shift is held. The board's
+// own keys (Mod with "+", "=", "-" and "g") are not here: the board handles them.
+const RULES: readonly Rule[] = [
+  { test: (k) => k.mod && !k.shift && k.key === "n", action: "newProject" },
+  { test: (k) => k.mod && !k.shift && k.key === "a", action: "selectAll" },
+  { test: (k) => k.key === "escape", action: "deselectAll" },
+  { test: (k) => k.key === "backspace" || k.key === "delete", action: "deleteSelected" },
+  { test: (k) => k.mod && !k.shift && k.key === "f", action: "search" },
+  { test: (k) => k.mod && k.shift && k.key === "s", action: "toggleSidebar" },
+  { test: (k) => k.mod && !k.shift && k.key === "i", action: "toggleInspector" },
+  { test: (k) => !k.mod && k.key === "?", action: "showShortcuts" },
+  // The key that types "/" gives "?" under Shift on many layouts.
+  { test: (k) => k.mod && k.shift && (k.key === "/" || k.key === "?"), action: "showSearchHelp" },
+  { test: (k) => k.mod && !k.shift && k.key === "z", action: "undo" },
+  { test: (k) => k.mod && k.shift && k.key === "z", action: "redo" },
+  { test: (k) => k.mod && k.key === "0", action: "zoomFit" },
+  { test: (k) => k.mod && k.alt && k.key === "c", action: "toggleCritical" },
+  { test: (k) => k.mod && k.alt && k.key === "p", action: "togglePrivilege" },
+  { test: (k) => k.mod && k.shift && k.key === "g", action: "toggleAlignmentGuides" },
+];
+
+/**
+ * The actions of one key press. In a text field every key but Escape stays with the field; Escape
+ * leaves the field and is then handled like anywhere else. "Mod" is Command on Apple platforms and
+ * Control elsewhere.
+ */
+export function keyMapActions(press: KeyPress, target: KeyTarget, applePlatform: boolean): KeyMapResult {
+  const escape = press.key === "Escape";
+  if (target === "text" && !escape) return { leaveField: false, actions: [] };
+  const held: Held = {
+    mod: applePlatform ? press.metaKey : press.ctrlKey,
+    shift: press.shiftKey,
+    alt: press.altKey,
+    key: press.key.toLowerCase(),
+  };
+  return {
+    leaveField: target === "text" && escape,
+    actions: RULES.filter((rule) => rule.test(held)).map((rule) => rule.action),
+  };
+}
