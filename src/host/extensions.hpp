@@ -6,10 +6,13 @@
 //            message {message, title?, kind?: "info"|"warning"|"error", okLabel?} -> null
 //            ask {message, title?, kind?, yesLabel?, noLabel?} -> bool
 //            confirm {message, title?, kind?, okLabel?, cancelLabel?} -> bool
-//   fs       exists {path} -> bool; mkdir {path, options?: {recursive?}}; read_dir {path} -> [{name,
-//              isDirectory, isFile, isSymlink}]; read_file {path} -> [byte]; read_text_file {path} ->
-//              text; read_text_file_lines {path} -> [line]; write_file {path, data: [byte] | base64:
-//              text, options?: {append?}}; write_text_file {path, contents, options?: {append?}}
+//   fs       exists {path} -> bool; mkdir {path, options?: {recursive?, within?}}; read_dir {path} ->
+//              [{name, isDirectory, isFile, isSymlink}]; read_file {path} -> [byte]; read_text_file
+//              {path} -> text; read_text_file_lines {path} -> [line]; write_file {path, data: [byte] |
+//              base64: text, options?: {append?, within?}}; write_text_file {path, contents, options?:
+//              {append?}}. With within: folder, mkdir makes every missing folder down to path and
+//              write_file writes into existing folders, both only below that folder and never
+//              through a symbolic link there.
 //   path     basename {path, ext?}, dirname {path}, extname {path}, is_absolute {path}, join {paths},
 //            normalize {path}, resolve {paths}, resolve_directory {directory, path?} with directory one
 //              of "home", "download", "document", "desktop", "picture", "video", "audio", "temp",
@@ -18,6 +21,8 @@
 //   event    listen {event} -> id, unlisten {event, eventId}, emit {event, payload?},
 //            emit_to {target, event, payload?}
 //   app      name, version, identifier, bundle_type, host_version
+//   updater  check -> null | {rid, available, version, currentVersion, date, body, rawJson};
+//            download_and_install {rid} -> null, with progress events "updater://download/<rid>"
 //
 // The file-system commands reach only paths the user picked in this run's open and save dialogs and
 // the inside of folders picked there; the opener opens files under the home folder and web, mail
@@ -25,6 +30,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/host.hpp"
 
@@ -37,5 +44,15 @@ std::unique_ptr<Extension> make_process_extension();
 std::unique_ptr<Extension> make_path_extension();
 std::unique_ptr<Extension> make_event_extension();
 std::unique_ptr<Extension> make_app_extension();
+
+// Where the updater looks for releases and which key signs them.
+struct UpdaterSettings {
+    std::vector<std::string> endpoints;
+    std::string pubkey;   // Base64 of the signer's public-key file
+    std::string ca_file;  // certificates trusted in place of the system's; empty: the system's
+};
+// The compiled-in feed and key.
+UpdaterSettings default_updater_settings();
+std::unique_ptr<Extension> make_updater_extension(UpdaterSettings settings);
 
 }  // namespace quillory::host

@@ -10,6 +10,7 @@
 
 #include <glib.h>
 
+#include "host/confined_paths.hpp"
 #include "host/extension_args.hpp"
 
 namespace quillory::host {
@@ -117,7 +118,14 @@ std::optional<Answer> run_fs_command(std::string_view command, const nlohmann::j
     const auto& options = options_of(args);
     std::error_code error;
     if (command == "exists") return Answer(fs::exists(*path, error) ? "true" : "false");
+    // With the option "within", the target must lie below that folder and is reached without
+    // following any symbolic link below it.
+    const auto within = optional_string(options, "within");
     if (command == "mkdir") {
+        if (within) {
+            if (auto made = make_folders_within(*within, *path); !made) return Answer(std::unexpected(made.error()));
+            return Answer("null");
+        }
         if (optional_bool(options, "recursive", false)) {
             fs::create_directories(*path, error);
         } else {
@@ -163,6 +171,11 @@ std::optional<Answer> run_fs_command(std::string_view command, const nlohmann::j
     if (command == "write_file") {
         const auto bytes = bytes_argument(command, args);
         if (!bytes) return Answer(std::unexpected(bytes.error()));
+        if (within) {
+            auto written = write_file_within(*within, *path, *bytes, optional_bool(options, "append", false));
+            if (!written) return Answer(std::unexpected(written.error()));
+            return Answer("null");
+        }
         return write_bytes(*path, *bytes, optional_bool(options, "append", false));
     }
     return std::nullopt;

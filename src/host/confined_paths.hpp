@@ -1,0 +1,23 @@
+// Folders and files made strictly below one folder. Every name below that folder is opened without
+// following symbolic links, one component after another, so that neither a ".." nor a link found on
+// the way can lead a write outside it, not even when the disk changes between two calls.
+#pragma once
+
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quillory::host {
+
+// Creates `target` and its missing ancestors below `folder`; `folder` itself must exist.
+std::expected<void, std::string> make_folders_within(const std::filesystem::path& folder,
+                                                     const std::filesystem::path& target);
+
+// Writes `bytes` to the file `target`, whose parent folders below `folder` must exist already; an
+// existing file is replaced (or appended to), a symbolic link at any place below `folder` is refused.
+std::expected<void, std::string> write_file_within(const std::filesystem::path& folder,
+                                                   const std::filesystem::path& target, std::string_view bytes,
+                                                   bool append);
+
+}  // namespace quillory::host
