@@ -12,15 +12,57 @@ namespace {
 
 constexpr std::size_t initial_capacity = 128;
 
-// Appends the shortest round-trip text of a finite double, with ".0" when it would read as an integer.
+// Appends the shortest digits that read back as the same double, laid out as a plain decimal for
+// magnitudes from 1e-5 up to (not including) 1e16, with ".0" on whole values (0.00001, 100.0), and in
+// exponent form outside that range, without "+" or leading zeros in the exponent (1e-7, 1e16).
 void append_double(std::string& out, double value) {
     std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
     (void)ec;  // 32 characters hold every double in its shortest form
-    std::string_view digits(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    out.append(digits);
-    if (digits.find_first_of(".e") == std::string_view::npos) {
+    // "-d.ddde-07": an optional sign, the digits with a point after the first, the decimal exponent.
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    const std::size_t e = text.find('e');
+    std::string_view exponent_text = text.substr(e + 1);
+    if (exponent_text.front() == '+') {
+        exponent_text.remove_prefix(1);
+    }
+    int exponent = 0;
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+    std::string_view mantissa = text.substr(0, e);
+    if (mantissa.front() == '-') {
+        out.push_back('-');
+        mantissa.remove_prefix(1);
+    }
+    std::string digits(mantissa.substr(0, 1));
+    if (mantissa.size() > 2) {
+        digits.append(mantissa.substr(2));
+    }
+
+    if (value != 0 && (exponent < -5 || exponent >= 16)) {
+        out.push_back(digits.front());
+        if (digits.size() > 1) {
+            out.push_back('.');
+            out.append(digits, 1);
+        }
+        out.push_back('e');
+        out.append(std::to_string(exponent));
+        return;
+    }
+    // Digits before the point; zero or less puts zeros between the point and the digits.
+    const int whole = exponent + 1;
+    const auto count = static_cast<int>(digits.size());
+    if (whole <= 0) {
+        out.append("0.");
+        out.append(static_cast<std::size_t>(-whole), '0');
+        out.append(digits);
+    } else if (whole >= count) {
+        out.append(digits);
+        out.append(static_cast<std::size_t>(whole - count), '0');
         out.append(".0");
+    } else {
+        out.append(digits, 0, static_cast<std::size_t>(whole));
+        out.push_back('.');
+        out.append(digits, static_cast<std::size_t>(whole));
     }
 }
 

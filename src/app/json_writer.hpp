@@ -25,7 +25,8 @@ public:
     void null();
     void boolean(bool value);
     void integer(std::int64_t value);
-    // Shortest text that reads back as the same double, with ".0" for whole values; null when not finite.
+    // Shortest digits that read back as the same double: a plain decimal from 1e-5 up to 1e16 (".0" on
+    // whole values), the exponent form outside ("1e-7", "1e16"); null when not finite.
     void number(double value);
     void string(std::string_view value);
     void string(const std::string& value) { string(std::string_view(value)); }
@@ -68,7 +69,7 @@ private:
     bool first_in_container_ = true;
 };
 
-// The form in which number() writes a finite double: shortest round trip, ".0" added to whole values.
+// The form in which number() writes a finite double.
 std::string format_double(double value);
 
 // Appends `value` to `out` as the text between JSON quotes: quote and backslash escaped, control

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <limits>
 
 #include "app/json_writer.hpp"
@@ -22,8 +25,24 @@ TEST(JsonWriterTest, WritesFloatsInShortestFormThatReadsBackAsAFloat) {
         {0.0, "0.0"},
         {-0.0, "-0.0"},
         {0.1 + 0.2, "0.30000000000000004"},
-        {1e300, "1e+300"},
-        {1.5e-7, "1.5e-07"},
+        // Plain decimals from 1e-5 up to 1e16, the exponent form outside, without "+" or leading zeros.
+        {1e-5, "0.00001"},
+        {-1.25e-5, "-0.0000125"},
+        {100.0, "100.0"},
+        {123456.789, "123456.789"},
+        {9007199254740993.0, "9007199254740992.0"},
+        {1e15, "1000000000000000.0"},
+        {9999999999999998.0, "9999999999999998.0"},
+        {1e16, "1e16"},
+        {-1e16, "-1e16"},
+        {1.2345678901234568e20, "1.2345678901234568e20"},
+        {18446744073709551616.0, "1.8446744073709552e19"},
+        {1e300, "1e300"},
+        {1e-7, "1e-7"},
+        {1.5e-7, "1.5e-7"},
+        {9.999999999999999e-6, "9.999999999999999e-6"},
+        {5e-324, "5e-324"},
+        {1.7976931348623157e308, "1.7976931348623157e308"},
         {std::numeric_limits<double>::infinity(), "null"},
         {-std::numeric_limits<double>::infinity(), "null"},
         {std::nan(""), "null"},
@@ -32,6 +51,20 @@ TEST(JsonWriterTest, WritesFloatsInShortestFormThatReadsBackAsAFloat) {
         JsonWriter writer;
         writer.number(c.value);
         EXPECT_EQ(writer.text(), c.text) << c.value;
+    }
+}
+
+TEST(JsonWriterTest, EveryFloatTextReadsBackAsTheSameValue) {
+    std::mt19937_64 bits(20261217);
+    for (int i = 0; i < 100000; ++i) {
+        // Any bit pattern, or a value from 2^-20 to 2^54, around the range written as plain decimals.
+        const double value = i % 2 == 0 ? std::bit_cast<double>(bits())
+                                        : std::ldexp(1.0 + static_cast<double>(bits() >> 12) * 0x1p-52,
+                                                     static_cast<int>(bits() % 75) - 20);
+        if (!std::isfinite(value)) continue;
+        const std::string text = format_double(value);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        EXPECT_EQ(text.find('+'), std::string::npos) << text;
     }
 }
 
