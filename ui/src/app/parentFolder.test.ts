@@ -6,9 +6,10 @@ describe("parent folder of a card's path", () => {
     ["/home/ann/case/report.pdf", "/home/ann/case"],
     ["/report.pdf", ""],
     ["report.pdf", ""],
-    ["C:\\Cases\\one\\a.txt", "C:\\Cases\\one"],
-    // A path with a backslash is cut at its last backslash, even when "/" follows it.
-    ["/home/odd\\name/file.txt", "/home/odd"],
+    // "\" is an ordinary character in a name: only "/" separates.
+    ["/home/ann/report\\v2.pdf", "/home/ann"],
+    ["/home/odd\\name/file.txt", "/home/odd\\name"],
+    ["C:\\Cases\\one\\a.txt", ""],
     ["/home/ann/folder/", "/home/ann/folder"],
   ])("%s -> %j", (path, folder) => {
     expect(parentFolderOf(path)).toBe(folder);

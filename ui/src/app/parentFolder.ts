@@ -1,6 +1,5 @@
-/** The folder part of a path: before its last backslash when it has one, else before its last "/". */
+/** The folder part of a path: before its last "/" ("\" is an ordinary character in names here). */
 export function parentFolderOf(path: string): string {
-  const separator = path.includes("\\") ? "\\" : "/";
-  const cut = path.lastIndexOf(separator);
+  const cut = path.lastIndexOf("/");
   return cut < 0 ? "" : path.slice(0, cut);
 }

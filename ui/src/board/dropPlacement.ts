@@ -13,9 +13,9 @@ export interface DropPlan {
   hadHidden: boolean;
 }
 
+/** The name after the last "/" ("\" is an ordinary character in names here). */
 function lastComponent(path: string): string {
-  const cut = Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\"));
-  return path.slice(cut + 1);
+  return path.slice(path.lastIndexOf("/") + 1);
 }
 
 /**
@@ -23,7 +23,7 @@ function lastComponent(path: string): string {
  * items are left out; the first card's corner is the drop point, the others cascade.
  */
 export function planDrop(paths: readonly string[], point: Point): DropPlan {
-  const withFolder = paths.filter((p) => p.includes("/") || p.includes("\\"));
+  const withFolder = paths.filter((p) => p.includes("/"));
   const visible = withFolder.filter((p) => !lastComponent(p).startsWith("."));
   return {
     hadHidden: visible.length < withFolder.length,
