@@ -8,11 +8,7 @@ export interface UndoCommand {
   readonly description: string;
   undo(): Promise<void>;
   redo(): Promise<void>;
-  /** The cards a step needs on the board; without one of them the step can never succeed. */
-  cardsNeeded(step: UndoStep): Id[];
 }
-
-export type UndoStep = "undo" | "redo";
 
 export interface PositionEntry {
   id: Id;
@@ -56,10 +52,6 @@ export class NodesAddedCommand implements UndoCommand {
     return this.ids.map((id) => nodeIds.current(id));
   }
 
-  cardsNeeded(step: UndoStep) {
-    return step === "undo" ? this.currentIds() : [];
-  }
-
   async undo() {
     await nodes().deleteNodes(this.currentIds());
   }
@@ -86,16 +78,6 @@ export class NodesDeletedCommand implements UndoCommand {
 
   private currentIds() {
     return this.reAddedIds.map((id) => nodeIds.current(id));
-  }
-
-  cardsNeeded(step: UndoStep) {
-    if (step === "redo") return this.currentIds();
-    // Arrows to cards that were not deleted need those cards.
-    const deleted = new Set(this.deletedNodes.map((node) => node.id));
-    return this.deletedRelationships
-      .flatMap((r) => [r.sourceId, r.targetId])
-      .filter((id) => !deleted.has(id))
-      .map((id) => nodeIds.current(id));
   }
 
   async undo() {
@@ -157,10 +139,6 @@ export class NodesMovedCommand implements UndoCommand {
     readonly ends: PositionEntry[],
   ) {}
 
-  cardsNeeded() {
-    return this.starts.map((entry) => nodeIds.current(entry.id));
-  }
-
   private async moveTo(entries: PositionEntry[]) {
     for (const entry of entries) {
       await nodes().updateNodePosition(nodeIds.current(entry.id), { x: entry.x, y: entry.y });
@@ -185,10 +163,6 @@ export class NodeRenamedCommand implements UndoCommand {
     readonly newName: string,
   ) {}
 
-  cardsNeeded() {
-    return [nodeIds.current(this.nodeId)];
-  }
-
   async undo() {
     await nodes().renameNode(nodeIds.current(this.nodeId), this.oldName);
   }
@@ -205,11 +179,6 @@ export class RelationshipCreatedCommand implements UndoCommand {
     readonly args: NewRelationshipArgs,
     private relationshipId: Id,
   ) {}
-
-  cardsNeeded(step: UndoStep) {
-    if (step === "undo") return [];
-    return [nodeIds.current(this.args.source_id), nodeIds.current(this.args.target_id)];
-  }
 
   async undo() {
     await relationships().deleteRelationship(relationshipIds.current(this.relationshipId));
@@ -235,11 +204,6 @@ export class RelationshipDeletedCommand implements UndoCommand {
     readonly record: Relationship,
   ) {
     this.relationshipId = record.id;
-  }
-
-  cardsNeeded(step: UndoStep) {
-    if (step === "redo") return [];
-    return [nodeIds.current(this.record.sourceId), nodeIds.current(this.record.targetId)];
   }
 
   async undo() {

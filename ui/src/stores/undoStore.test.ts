@@ -112,7 +112,6 @@ const marker = (n: number): UndoCommand => ({
   description: `entry ${n}`,
   undo: async () => {},
   redo: async () => {},
-  cardsNeeded: () => [],
 });
 
 let bridge: FakeBridge;
@@ -314,30 +313,75 @@ describe("the six kinds through the stores and the native side", () => {
 });
 
 describe("failures", () => {
-  it("keeps an entry that failed while its cards are still there", async () => {
-    seed(db, [nodeRecord(1)]);
-    bridge.handle("rename_node", () => {
-      throw "Failed to update node: disk I/O error";
-    });
+  // Each failing step has the entry "Node renamed" (card 1, "old" -> "new") below it.
+  it.each([
+    {
+      name: "undoing a deletion whose file was removed since",
+      entry: () => new NodesDeletedCommand(PROJECT, [nodeRecord(2)], []),
+      fail: () =>
+        bridge.handle("add_nodes", () => {
+          throw "Failed to read file metadata: No such file or directory (os error 2)";
+        }),
+      description: "Nodes deleted",
+      cardsBefore: [1],
+      cardsAfter: [1],
+    },
+    {
+      name: "undoing an addition where one deletion fails",
+      entry: () => new NodesAddedCommand(PROJECT, [2, 3], []),
+      fail: () =>
+        bridge.handle("delete_node", ({ id }) => {
+          if (id === 3) throw "Failed to delete node: disk I/O error";
+          db.nodes.delete(id as number);
+          return null;
+        }),
+      description: "Nodes added",
+      cardsBefore: [1, 2, 3],
+      cardsAfter: [1, 3], // the deletion that went through stays done
+    },
+  ])("$name takes the entry out, says so, and the next undo reaches the entry below", async (c) => {
+    seed(
+      db,
+      c.cardsBefore.map((id) => nodeRecord(id, id === 1 ? { displayName: "new" } : {})),
+    );
     const store = useUndoStore.getState();
-    store.push(new NodeRenamedCommand(1, "a", "b"));
+    store.push(new NodeRenamedCommand(1, "old", "new"));
+    store.push(c.entry());
+    c.fail();
+
     await store.undo();
-    expect(console.error).toHaveBeenCalledWith("Undo failed:", "Failed to update node: disk I/O error");
-    expect(useUndoStore.getState()).toMatchObject({ canUndo: true, canRedo: false, lastAction: "Node renamed" });
+    expect(console.error).toHaveBeenCalledWith("Undo failed:", expect.any(String));
+    expect(useUndoStore.getState()).toMatchObject({
+      canUndo: true,
+      canRedo: false,
+      lastAction: `Undo failed: ${c.description}`,
+    });
+    expect(useUndoStore.getState().past.map((entry) => entry.description)).toEqual(["Node renamed"]);
+    expect(useNodeStore.getState().nodes.map((node) => node.id)).toEqual(c.cardsAfter);
+
+    await store.undo();
+    expect(db.nodes.get(1)!.displayName).toBe("old");
+    expect(useUndoStore.getState()).toMatchObject({ canUndo: false, lastAction: "Undone: Node renamed" });
   });
 
-  it("drops an entry whose card is gone, so older entries can still be undone", async () => {
-    seed(db, [nodeRecord(1), nodeRecord(2)]);
+  it("a failed redo takes the entry out of the future, says so, and the next redo reaches the one after", async () => {
+    seed(db, [nodeRecord(1, { displayName: "new" }), nodeRecord(2, { posX: 0, posY: 0 })]);
     const store = useUndoStore.getState();
     store.push(new NodeRenamedCommand(1, "old", "new"));
     store.push(new NodesMovedCommand([{ id: 2, x: 0, y: 0 }], [{ id: 2, x: 50, y: 50 }]));
-    // card 2 removed outside the history
-    db.nodes.delete(2);
-    useNodeStore.getState().removeNodesByIds([2]);
     await store.undo();
-    expect(console.error).toHaveBeenCalledWith("Undo failed:", "Node not found");
-    expect(useUndoStore.getState().past.map((c) => c.description)).toEqual(["Node renamed"]);
     await store.undo();
-    expect(db.nodes.get(1)!.displayName).toBe("old");
+    bridge.handle("rename_node", () => {
+      throw "Failed to rename node: disk I/O error";
+    });
+
+    await store.redo();
+    expect(console.error).toHaveBeenCalledWith("Redo failed:", "Failed to rename node: disk I/O error");
+    expect(useUndoStore.getState()).toMatchObject({ canUndo: false, canRedo: true, lastAction: "Redo failed: Node renamed" });
+    expect(useUndoStore.getState().future.map((entry) => entry.description)).toEqual(["Nodes moved"]);
+
+    await store.redo();
+    expect(db.nodes.get(2)).toMatchObject({ posX: 50, posY: 50 });
+    expect(useUndoStore.getState()).toMatchObject({ canUndo: true, canRedo: false, lastAction: "Redone: Nodes moved" });
   });
 });

@@ -1,6 +1,5 @@
 import { create } from "zustand";
-import { useNodeStore } from "./nodeStore";
-import type { UndoCommand, UndoStep } from "./undoCommands";
+import type { UndoCommand } from "./undoCommands";
 import { nodeIds, relationshipIds } from "./undoIds";
 
 export const UNDO_LIMIT = 50;
@@ -15,12 +14,6 @@ export interface UndoState {
   undo(): Promise<void>;
   redo(): Promise<void>;
   clear(): void;
-}
-
-/** An entry whose cards are no longer on the board can never succeed again. */
-function cannotSucceedAgain(command: UndoCommand, step: UndoStep): boolean {
-  const onBoard = new Set(useNodeStore.getState().nodes.map((node) => node.id));
-  return command.cardsNeeded(step).some((id) => !onBoard.has(id));
 }
 
 // Undo and redo run one at a time, in the order asked, so no entry is applied twice.
@@ -53,10 +46,10 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
       } catch (failure) {
         console.error("Undo failed:", failure);
         if (history !== historyNumber) return;
-        if (cannotSucceedAgain(command, "undo")) {
-          const past = get().past.filter((entry) => entry !== command);
-          set({ past, canUndo: past.length > 0 });
-        }
+        // A failed entry leaves the history, so it never sticks and the next undo reaches the one
+        // below. What it did before failing stays done.
+        const past = get().past.filter((entry) => entry !== command);
+        set({ past, canUndo: past.length > 0, lastAction: `Undo failed: ${command.description}` });
         return;
       }
       if (history !== historyNumber) return;
@@ -82,10 +75,8 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
       } catch (failure) {
         console.error("Redo failed:", failure);
         if (history !== historyNumber) return;
-        if (cannotSucceedAgain(command, "redo")) {
-          const future = get().future.filter((entry) => entry !== command);
-          set({ future, canRedo: future.length > 0 });
-        }
+        const future = get().future.filter((entry) => entry !== command);
+        set({ future, canRedo: future.length > 0, lastAction: `Redo failed: ${command.description}` });
         return;
       }
       if (history !== historyNumber) return;
