@@ -1,5 +1,6 @@
 import { useCallback, useRef, useState } from "react";
 import "./actions";
+import { runAction } from "./actions/registry";
 import { FloatingExpandButton } from "./app/FloatingExpandButton";
 import { type AppOperations, AppOperationsContext } from "./app/appOperations";
 import { useActionSurfaces } from "./app/useActionSurfaces";
@@ -17,7 +18,10 @@ import { DotFileNotice } from "./dialogs/DotFileNotice";
 import { MissingFileDialog } from "./dialogs/MissingFileDialog";
 import { ProjectDialogs } from "./dialogs/ProjectDialogs";
 import { ConfirmDialog, TooltipProvider } from "./kit";
+import { KeyboardShortcutsDialog } from "./panels/KeyboardShortcutsDialog";
 import { ProjectSidebar } from "./panels/ProjectSidebar";
+import { StatusBar } from "./panels/StatusBar";
+import { TopBar } from "./panels/TopBar";
 import { useNodeStore } from "./stores/nodeStore";
 import { usePreferencesStore } from "./stores/preferencesStore";
 import { selectCurrentProject, useProjectStore } from "./stores/projectStore";
@@ -40,6 +44,7 @@ export function App() {
   const relationships = useRelationshipStore((s) => s.relationships);
   const arrowThickness = usePreferencesStore((s) => s.arrowThickness);
   const arrowLabelFontSize = usePreferencesStore((s) => s.arrowLabelFontSize);
+  const lastAction = useUndoStore((s) => s.lastAction);
 
   const [sidebarCollapsed, setSidebarCollapsed] = useState(false);
   const [inspectorCollapsed, setInspectorCollapsed] = useState(false);
@@ -49,7 +54,7 @@ export function App() {
   const [snapToGrid, setSnapToGrid] = useState(false);
   const [alignmentGuides, setAlignmentGuides] = useState(true);
   // The top bar's search box fills this; while it holds text the sidebar lists the filtered projects.
-  const [searchText] = useState("");
+  const [searchText, setSearchText] = useState("");
   const [createOpen, setCreateOpen] = useState(false);
   const [renameTarget, setRenameTarget] = useState<Project | null>(null);
   const [deleteTarget, setDeleteTarget] = useState<Project | null>(null);
@@ -217,7 +222,7 @@ export function App() {
     <AppOperationsContext.Provider value={operations}>
       <TooltipProvider>
         <div className="flex h-screen flex-col gap-4 p-4 text-[var(--text-primary)]">
-          {/* The top bar goes here, above the main row. */}
+          <TopBar searchValue={searchText} onSearchChange={setSearchText} />
           <div className="relative flex min-h-0 flex-1 gap-4">
             <ProjectSidebar
               projects={searching ? filteredProjects : projects}
@@ -242,7 +247,13 @@ export function App() {
               <FloatingExpandButton side="right" onClick={() => setInspectorCollapsed(false)} />
             ) : null}
           </div>
-          {/* The status bar goes here, below the main row. */}
+          <StatusBar
+            nodeCount={nodes.length}
+            relationshipCount={relationships.length}
+            selectedCount={selectedNodeIds.size}
+            lastAction={lastAction}
+            onOpenPreferences={() => void runAction("openPreferences")}
+          />
 
           <ProjectDialogs
             createOpen={createOpen}
@@ -270,6 +281,7 @@ export function App() {
             onConfirm={cards.removeSelectedNodes}
           />
           <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
+          <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <BusyOverlay kind={busy} />
         </div>
       </TooltipProvider>
