@@ -14,7 +14,7 @@ const PANEL =
   "text-[var(--text-primary)] shadow-md dark:border-[#1e293b] dark:bg-[#020617] dark:text-[#f8fafc]";
 
 const ITEM =
-  "relative flex cursor-default select-none items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none " +
+  "relative flex cursor-default select-none items-center gap-2 rounded-xs px-2 py-1.5 text-sm outline-none " +
   "data-[highlighted]:bg-[var(--bg-tertiary)] dark:data-[highlighted]:bg-[#1e293b] " +
   "data-[disabled]:pointer-events-none data-[disabled]:opacity-50";
 
