@@ -6,6 +6,7 @@ import { type AppOperations, AppOperationsContext } from "./app/appOperations";
 import { useActionSurfaces } from "./app/useActionSurfaces";
 import { useCardActions } from "./app/useCardActions";
 import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
+import { useExport } from "./app/useExport";
 import { useFileOpener } from "./app/useFileOpener";
 import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
 import { useProjectHandlers } from "./app/useProjectHandlers";
@@ -15,6 +16,7 @@ import { Board, type BoardHandle, type BoardProps } from "./board/Board";
 import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
+import { ExportDialog } from "./export/ExportDialog";
 import { MissingFileDialog } from "./dialogs/MissingFileDialog";
 import { ProjectDialogs } from "./dialogs/ProjectDialogs";
 import { ConfirmDialog, TooltipProvider } from "./kit";
@@ -61,12 +63,13 @@ export function App() {
   const [removeConfirmOpen, setRemoveConfirmOpen] = useState(false);
   const [dotNoticeOpen, setDotNoticeOpen] = useState(false);
   // Exports and the import set this while they run.
-  const [busy] = useState<BusyKind | null>(null);
+  const [busy, setBusy] = useState<BusyKind | null>(null);
 
   const viewportRef = useRef(viewport);
   const selectionRef = useRef(selectedNodeIds);
   selectionRef.current = selectedNodeIds;
   const boardRef = useRef<BoardHandle>(null);
+  const exporting = useExport({ boardRef, busy, setBusy });
   const boardFrameRef = useRef<HTMLDivElement>(null);
   const lastStoredView = useRef(new Map<Id, Viewport>());
 
@@ -176,6 +179,7 @@ export function App() {
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
     onUndo,
     onRedo,
+    openExport: exporting.openExport,
     onRelationshipSelect: setSelectedRelationshipId,
     toggleSnapToGrid: () => setSnapToGrid((on) => !on),
     toggleAlignmentGuides: () => setAlignmentGuides((on) => !on),
@@ -282,6 +286,7 @@ export function App() {
           />
           <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
           <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
+          <ExportDialog {...exporting.dialog} />
           <BusyOverlay kind={busy} />
         </div>
       </TooltipProvider>

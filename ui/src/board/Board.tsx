@@ -54,6 +54,8 @@ import { drawnArea, needsRedraw } from "./culling";
 import { installCpuBackedCanvases } from "./canvasBacking";
 import { applyTransform, cssTransform, transformBetween } from "./viewTransform";
 import { ViewSettler } from "./viewSettler";
+import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
+import { animationFrame, prepareExport, renderStageImage, type ExportOverrides } from "../export/stageImage";
 
 installCpuBackedCanvases();
 
@@ -61,6 +63,8 @@ export interface BoardHandle {
   handleExternalDrop(paths: string[], windowPoint: Point): void;
   zoomToFit(): void;
   panToNode(id: Id): void;
+  /** Renders the whole board into an image; fails with "Stage not ready" before the stage exists. */
+  exportCanvas(options: CanvasExportOptions): Promise<CanvasImage>;
 }
 
 export interface BoardProps {
@@ -240,6 +244,8 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const [dropTargetId, setDropTargetId] = useState<Id | null>(null);
   const [twoWay] = useState(false);
   const [picker, setPicker] = useState<LabelPickerState | null>(null);
+  // While an export renders: what the layers draw in place of their on-screen settings.
+  const [exportOverrides, setExportOverrides] = useState<ExportOverrides | null>(null);
   const { labels: recentLabels, addLabel } = useRecentLabels(10);
 
   const nodesById = useMemo(() => new Map(props.nodes.map((node) => [node.id, node])), [props.nodes]);
@@ -301,6 +307,20 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         const { width, height } = sizeRef.current;
         const target = card && centreOnCard(viewRef.current, card, width, height);
         if (target) animateTo(target);
+      },
+      async exportCanvas(options) {
+        const stage = stageRef.current;
+        if (!stage) throw new Error("Stage not ready");
+        const { placement, overrides } = prepareExport(latest.current.nodes, options);
+        // Every card and arrow of the board, drawn in full detail with the overrides.
+        flushSync(() => setExportOverrides(overrides));
+        await animationFrame();
+        try {
+          return renderStageImage(stage, placement, options.format);
+        } finally {
+          setExportOverrides(null);
+          await animationFrame();
+        }
       },
     }),
     [animateTo, boardPointOfPage],
@@ -656,7 +676,11 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         }}
       >
         <Layer name="grid" listening={false}>
-          <GridLayer area={area} showGrid={view.gridVisible} dark={dark} />
+          <GridLayer
+            area={exportOverrides?.area ?? area}
+            showGrid={exportOverrides ? exportOverrides.showGrid : view.gridVisible}
+            dark={dark}
+          />
         </Layer>
         <Layer name="nodes">
           {!props.project && (
@@ -664,7 +688,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           )}
           <FileNodesLayer
             nodes={props.nodes}
-            drawnArea={drawn}
+            drawnArea={exportOverrides ? undefined : drawn}
             selectedIds={props.selectedNodeIds}
             snapToGrid={props.snapToGrid ?? false}
             gridVisible={view.gridVisible}
@@ -676,7 +700,8 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
             searchFocusNodeId={props.searchFocusNodeId}
             criticalScores={props.criticalScores}
             criticalColour={props.criticalColour}
-            showIcons
+            showIcons={exportOverrides?.showIcons ?? true}
+            showCritical={exportOverrides?.showCritical ?? true}
             panMode={spaceHeld}
             setCursor={setCursor}
             {...cardCallbacks}
@@ -708,12 +733,13 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           <RelationshipArrows
             relationships={props.relationships}
             nodesById={nodesById}
-            drawnArea={drawn}
+            drawnArea={exportOverrides ? undefined : drawn}
             selectedId={props.selectedRelationshipId}
             highlightIds={props.highlightNodeIds}
             highlightRelationshipIds={props.highlightRelationshipIds}
             arrowThickness={thickness}
             arrowLabelFontSize={props.arrowLabelFontSize}
+            showLabels={exportOverrides?.showLabels ?? true}
             onSelect={arrowCallbacks.onSelect}
             onContextMenu={arrowCallbacks.onContextMenu}
           />

@@ -1,0 +1,234 @@
+// Board images and the PDF report, exported from the real window through the real save dialog:
+// the keys open the export dialog, "Export" renders the board, Return accepts the suggested path
+// in the Download folder (a folder of the test's own, named in XDG_CONFIG_HOME/user-dirs.dirs).
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { test } from "node:test";
+import { promisify } from "node:util";
+import { withQuillory } from "../lib/quillory.mjs";
+
+const run = promisify(execFile);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+
+function ok(answer) {
+  assert.equal(answer.ok, true, JSON.stringify(answer));
+  return answer.value;
+}
+
+// A configuration folder whose user-dirs.dirs names a fresh Download folder.
+async function downloadFolder() {
+  const config = await mkdtemp(path.join(tmpdir(), "quillory-e2e-config-"));
+  const downloads = path.join(config, "Downloads");
+  await mkdir(downloads);
+  await writeFile(path.join(config, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  return {
+    downloads,
+    env: { XDG_CONFIG_HOME: config },
+    remove: () => rm(config, { recursive: true, force: true }),
+  };
+}
+
+async function withExports(name, body) {
+  const folder = await downloadFolder();
+  try {
+    await withQuillory(name, (app) => body(app, folder.downloads), { env: folder.env });
+  } finally {
+    await folder.remove();
+  }
+}
+
+// A project made through the commands with files of its own, then the page loaded again so the root opens it.
+async function openProject(app, name, cards = []) {
+  const project = ok(await app.call("create_project", { payload: { name, description: "Matters of the case" } }));
+  const folder = path.join(app.dataHome, "files");
+  await mkdir(folder, { recursive: true });
+  const inputs = [];
+  for (const card of cards) {
+    const file = path.join(folder, card.file);
+    await writeFile(file, "x");
+    inputs.push({ path: file, posX: card.x, posY: card.y, displayName: card.name ?? null });
+  }
+  const nodes = inputs.length ? ok(await app.call("add_nodes", { payload: { projectId: project.id, nodes: inputs } })) : [];
+  await app.browser.refresh();
+  await app.browser.waitUntil(
+    () => app.browser.execute((count) => window.__quilloryBoard?.cards().length === count, cards.length),
+    { timeout: 10000, timeoutMsg: "the board did not show the project's cards" },
+  );
+  return { project, nodes };
+}
+
+async function findWindow(name) {
+  for (let attempt = 0; attempt < 100; ++attempt) {
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", name]).catch(() => ({ stdout: "" }));
+    const id = stdout.trim().split("\n").filter(Boolean).at(-1);
+    if (id) return id;
+    await sleep(100);
+  }
+  throw new Error(`no window named ${name}`);
+}
+
+const dialogTitle = (app) =>
+  app.browser.execute(() => document.querySelector("[role=dialog] h2")?.textContent ?? null);
+const busy = (app) => app.browser.execute(() => document.querySelector("[aria-busy=true]") !== null);
+
+// Opens the export dialog with `keys`, unticks the rows named in `untick`, presses "Export" and
+// answers the save dialog with `answer` ("Return" saves, "Escape" cancels); waits for the end.
+async function exportWith(app, keys, expectedTitle, answer = "Return", untick = []) {
+  await app.key(keys);
+  await app.browser.waitUntil(async () => (await dialogTitle(app)) === expectedTitle, {
+    timeout: 5000,
+    timeoutMsg: `no dialog titled ${expectedTitle}`,
+  });
+  for (const label of untick) {
+    const row = await app.browser.$(`//label[normalize-space(.)="${label}"]`);
+    await row.click();
+  }
+  await (await app.browser.$("//button[normalize-space(.)='Export']")).click();
+  const save = await findWindow("^Save File$");
+  await run("xdotool", ["windowfocus", "--sync", save]);
+  await sleep(200);
+  await run("xdotool", ["key", answer]);
+  await app.browser.waitUntil(async () => !(await busy(app)) && (await dialogTitle(app)) === null, {
+    timeout: 60000,
+    timeoutMsg: "the export did not end",
+  });
+}
+
+function pngSize(bytes) {
+  assert.deepEqual(bytes.subarray(0, 8), PNG_SIGNATURE, "PNG signature");
+  return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
+}
+
+// The smallest and largest value of each channel (0..255), read by ImageMagick.
+async function channelRange(file) {
+  const { stdout } = await run("convert", [file, "-alpha", "off", "-separate", "-format", "%[min] %[max] %[fx:QuantumRange]\n", "info:"]);
+  return stdout
+    .trim()
+    .split("\n")
+    .map((line) => line.split(" ").map(Number))
+    .map(([min, max, range]) => ({ min: Math.round((min / range) * 255), max: Math.round((max / range) * 255) }));
+}
+
+// The empty board's background runs from #ffffff to #f1f5f9 (light) or #1f2937 to #1a2332 (dark);
+// grid lines (#cbd5e1 or #374151 at 60 %) would leave that range.
+async function assertOnlyBackground(app, file) {
+  const dark = await app.browser.execute(() => document.documentElement.classList.contains("dark"));
+  const [red, green, blue] = await channelRange(file);
+  const range = dark
+    ? [[0x1a, 0x1f], [0x23, 0x29], [0x32, 0x37]]
+    : [[0xf1, 0xff], [0xf5, 0xff], [0xf9, 0xff]];
+  [red, green, blue].forEach((channel, index) => {
+    assert.ok(channel.min >= range[index][0] - 1 && channel.max <= range[index][1] + 1, `channel ${index}: ${JSON.stringify(channel)}`);
+  });
+}
+
+async function pdfInfo(file) {
+  const { stdout } = await run("pdfinfo", [file]);
+  const pages = Number(stdout.match(/^Pages:\s+(\d+)/m)[1]);
+  const [, width, height] = stdout.match(/^Page size:\s+([\d.]+) x ([\d.]+) pts/m);
+  return { pages, width: Number(width), height: Number(height) };
+}
+
+test("an empty board exports as a 520 x 280 PNG, a 320 x 200 SVG and a 568 x 328 point PDF, without the grid", () =>
+  withExports("export-empty-board", async (app, downloads) => {
+    await openProject(app, "Empty case");
+    assert.equal(await app.browser.execute(() => window.__quilloryBoard.view().gridVisible), true);
+
+    await exportWith(app, "ctrl+shift+n", "Export as PNG");
+    const png = await readFile(path.join(downloads, "Empty case.png"));
+    assert.deepEqual(pngSize(png), { width: 520, height: 280 });
+    await assertOnlyBackground(app, path.join(downloads, "Empty case.png"));
+
+    await exportWith(app, "ctrl+shift+v", "Export as SVG");
+    const svg = await readFile(path.join(downloads, "Empty case.svg"), "utf8");
+    assert.match(svg, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="320" height="200" viewBox="0 0 320 200">/);
+    const href = svg.match(/<image href="data:image\/png;base64,([^"]+)" width="320" height="200"\/>/);
+    assert.ok(href, svg.slice(0, 300));
+    assert.deepEqual(pngSize(Buffer.from(href[1], "base64")), { width: 320, height: 200 });
+
+    await exportWith(app, "ctrl+shift+p", "Export as PDF");
+    const pdfFile = path.join(downloads, "Empty case.pdf");
+    assert.equal((await readFile(pdfFile)).subarray(0, 5).toString(), "%PDF-");
+    assert.deepEqual(await pdfInfo(pdfFile), { pages: 1, width: 568, height: 328 });
+
+    assert.deepEqual((await readdir(downloads)).sort(), ["Empty case.pdf", "Empty case.png", "Empty case.svg"]);
+  }));
+
+test("a board right of x = 1000 still starts at x = 0; a cancelled save writes nothing; a slash becomes _", () =>
+  withExports("export-far-board", async (app, downloads) => {
+    await openProject(app, "North/South", [
+      { file: "memo.txt", x: 1200, y: 300, name: "Memo" },
+      { file: "letter.pdf", x: 1500, y: 100 },
+    ]);
+    await exportWith(app, "ctrl+shift+n", "Export as PNG", "Escape");
+    assert.deepEqual(await readdir(downloads), []);
+
+    await exportWith(app, "ctrl+shift+n", "Export as PNG", "Return", ["Relationship labels"]);
+    assert.deepEqual(await readdir(downloads), ["North_South.png"]);
+    const file = path.join(downloads, "North_South.png");
+    // box (0, 0) to (1700, 380): (1700 x 2 + 120) by (380 x 2 + 120)
+    assert.deepEqual(pngSize(await readFile(file)), { width: 3520, height: 880 });
+    // Left of the first card (x = 1200 at scale 2 plus the padding) lies empty board only.
+    const left = path.join(app.dataHome, "left.png");
+    await run("convert", [file, "-crop", "2400x880+0+0", "+repage", left]);
+    await assertOnlyBackground(app, left);
+    const cards = path.join(app.dataHome, "cards.png");
+    await run("convert", [file, "-crop", "400x160+2460+660", "+repage", cards]);
+    const [red] = await channelRange(cards);
+    assert.ok(red.min < 100, `the card's dark name text is in the image: ${JSON.stringify(red)}`);
+  }));
+
+test("the PDF report holds its sections in order and continues a tall note on a \"Nodes (cont.)\" page", () =>
+  withExports("export-report", async (app, downloads) => {
+    const { project, nodes } = await openProject(app, "Report case", [
+      { file: "a.txt", x: 0, y: 0, name: "Alpha" },
+      { file: "b.txt", x: 300, y: 0, name: "Beta" },
+      { file: "c.txt", x: 600, y: 0, name: "Gamma" },
+    ]);
+    const [alpha, beta, gamma] = nodes;
+    const note = Array.from({ length: 40 }, (_, i) => `Observation ${i + 1}`).join("\n");
+    // Cards are listed most recently changed first: Alpha, Beta, then Gamma with its tall note.
+    ok(await app.call("update_node_notes_tags", { id: gamma.id, notes: note, tags: "urgent, ,privileged" }));
+    for (const node of [beta, alpha]) {
+      await sleep(20);
+      ok(await app.call("update_node_notes_tags", { id: node.id, notes: null, tags: null }));
+    }
+    for (const [source, target, type] of [[alpha, beta, "Draft of"], [gamma, beta, ""]]) {
+      ok(
+        await app.call("create_relationship", {
+          projectId: project.id, sourceId: source.id, targetId: target.id, type, bidirectional: false,
+          controlX: 0, controlY: 0, startDx: 0, startDy: 0, endDx: 0, endDy: 0,
+        }),
+      );
+    }
+    await app.browser.refresh();
+    await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.arrows().length === 2), {
+      timeout: 10000,
+    });
+    const order = await app.browser.execute(() => window.__quilloryBoard.cards().map((card) => card.displayName));
+    assert.deepEqual(order, ["Alpha", "Beta", "Gamma"]);
+
+    await exportWith(app, "ctrl+alt+r", "Export PDF Report");
+    const file = path.join(downloads, "Report case-report.pdf");
+    assert.equal((await readFile(file)).subarray(0, 5).toString(), "%PDF-");
+    const info = await pdfInfo(file);
+    assert.equal(info.pages, 4);
+    assert.deepEqual([info.width, info.height], [595.28, 841.89]);
+    const { stdout: text } = await run("pdftotext", ["-layout", file, "-"]);
+    const sections = ["Project Summary", "Report case", "Matters of the case", "Page 1", "Canvas", "Page 2", "Nodes",
+      "Alpha", "Outgoing to Beta (Label: Draft of)", "Beta", "Incoming from Alpha (Label: Draft of)",
+      "Incoming from Gamma (Label: none)", "Page 3", "Nodes (cont.)", "Gamma", "Observation 40", "urgent, privileged", "Page 4"];
+    let at = 0;
+    for (const expected of sections) {
+      const found = text.indexOf(expected, at);
+      assert.ok(found >= 0, `"${expected}" after position ${at} in:\n${text}`);
+      at = found + expected.length;
+    }
+    // The report's image is the board's PNG at scale 2 on its own page.
+    const { stdout: images } = await run("pdfimages", ["-list", file]);
+    assert.match(images, /^\s+2\s+\d+\s+image\s+1720\s+280\s/m);
+  }));

@@ -1,0 +1,26 @@
+// The host's services an export uses: the Download folder, the save dialog and file writes.
+import { invoke } from "../bridge";
+
+/** `fileName` in the user's Download folder as the host resolves it; the bare name when there is none. */
+export async function downloadPath(fileName: string): Promise<string> {
+  const folder = await invoke<string | null>("plugin:path|resolve_directory", { directory: "download" });
+  if (!folder) return fileName;
+  return invoke<string>("plugin:path|join", { paths: [folder, fileName] });
+}
+
+/** The host's save dialog with one filter; the chosen path, or null when cancelled. */
+export async function askSavePath(defaultPath: string, filterName: string, extension: string): Promise<string | null> {
+  const answer = await invoke<string | null>("plugin:dialog|save", {
+    options: { defaultPath, filters: [{ name: filterName, extensions: [extension] }] },
+  });
+  return answer ? answer : null;
+}
+
+export function writeTextFile(path: string, contents: string): Promise<null> {
+  return invoke<null>("plugin:fs|write_text_file", { path, contents });
+}
+
+/** Writes the bytes that `base64` encodes (standard alphabet, padded). */
+export function writeBase64File(path: string, base64: string): Promise<null> {
+  return invoke<null>("plugin:fs|write_file", { path, base64 });
+}

@@ -1,0 +1,73 @@
+// The thin adapter between the report layout and the PDF writer, and the one-page image PDF. The
+// writer is a large module, loaded the first time an export needs it rather than with the page.
+import type { jsPDF as JsPdf } from "jspdf";
+import { imagePdfPage } from "./imagePdfPage";
+import type { CanvasImage } from "./exportOptions";
+import { layoutReport, type ReportBox, type ReportInput, type ReportLayout, type WrapText } from "./reportLayout";
+
+type PdfWriterModule = typeof import("jspdf");
+
+let loading: Promise<PdfWriterModule> | null = null;
+
+export function loadPdfWriter(): Promise<PdfWriterModule> {
+  loading ??= import("jspdf").catch((failure: unknown) => {
+    loading = null;
+    throw failure;
+  });
+  return loading;
+}
+
+const FONT = "helvetica";
+
+function drawBox(doc: JsPdf, box: ReportBox) {
+  switch (box.kind) {
+    case "text":
+      doc.setFont(FONT, box.weight);
+      doc.setFontSize(box.size);
+      doc.text(box.text, box.x, box.y, box.lineHeightFactor ? { lineHeightFactor: box.lineHeightFactor } : undefined);
+      return;
+    case "image":
+      doc.addImage(box.dataUrl, "PNG", box.x, box.y, box.width, box.height, undefined, "FAST");
+      return;
+    case "rule":
+      doc.setDrawColor(box.grey);
+      doc.setLineWidth(box.lineWidth);
+      doc.line(box.x1, box.y1, box.x2, box.y2);
+      return;
+  }
+}
+
+function drawLayout(doc: JsPdf, layout: ReportLayout) {
+  layout.pages.forEach((page, index) => {
+    if (index > 0) doc.addPage([layout.width, layout.height], "portrait");
+    for (const box of page.boxes) drawBox(doc, box);
+  });
+}
+
+/** The document's bytes in Base64. */
+export function pdfBase64(doc: JsPdf): string {
+  const dataUri = doc.output("datauristring");
+  return dataUri.slice(dataUri.indexOf(",") + 1);
+}
+
+/** The multi-page report, A4 portrait in points, in the standard Helvetica. */
+export async function buildReportPdf(input: ReportInput): Promise<JsPdf> {
+  const { jsPDF } = await loadPdfWriter();
+  const doc = new jsPDF({ unit: "pt", format: "a4", orientation: "portrait", compress: true });
+  const wrap: WrapText = (text, size, width) => {
+    doc.setFont(FONT, "normal");
+    doc.setFontSize(size);
+    return doc.splitTextToSize(text, width) as string[];
+  };
+  drawLayout(doc, layoutReport(input, wrap));
+  return doc;
+}
+
+/** A PDF of one page that holds the PNG `image` at one point per pixel, 24 points from each edge. */
+export async function buildImagePdf(image: CanvasImage): Promise<JsPdf> {
+  const { jsPDF } = await loadPdfWriter();
+  const page = imagePdfPage(image.width, image.height);
+  const doc = new jsPDF({ unit: "pt", format: [page.width, page.height], orientation: page.orientation, compress: true });
+  doc.addImage(image.dataUrl, "PNG", page.imageX, page.imageY, image.width, image.height, undefined, "FAST");
+  return doc;
+}

@@ -1,0 +1,231 @@
+// The PDF report laid out as data: pages of positioned texts, images and rules, in points on A4
+// portrait, for a PDF writer to draw as they stand. Text widths come from the `wrap` function the
+// writer supplies (the standard Helvetica's metrics).
+import type { Id, Node, Relationship } from "../types";
+
+export const A4_WIDTH = 595.28;
+export const A4_HEIGHT = 841.89;
+const MARGIN = 40;
+const CONTENT_WIDTH = A4_WIDTH - 2 * MARGIN;
+const VALUE_X = 160;
+const VALUE_WIDTH = CONTENT_WIDTH - 140;
+const VALUE_SIZE = 10;
+const ROW_LINE = 14;
+const ROW_GAP = 6;
+const NODES_TOP = 70;
+/** A block must end above this distance from the page's foot. */
+const FOOT_SPACE = 60;
+export const EMPTY_VALUE = "—";
+
+export interface ReportInput {
+  projectName: string;
+  projectDescription: string | null;
+  /** PNG data URL of the board */
+  canvasImage: string;
+  canvasWidth: number;
+  canvasHeight: number;
+  nodes: readonly Node[];
+  relationships: readonly Relationship[];
+  includeNotes: boolean;
+  includeTags: boolean;
+}
+
+export type FontWeight = "normal" | "bold";
+
+export type ReportBox =
+  | {
+      kind: "text";
+      x: number;
+      y: number;
+      /** one line, or several drawn `lineHeightFactor` times the size apart */
+      text: string | string[];
+      weight: FontWeight;
+      size: number;
+      lineHeightFactor?: number;
+    }
+  | { kind: "image"; x: number; y: number; width: number; height: number; dataUrl: string }
+  | { kind: "rule"; x1: number; y1: number; x2: number; y2: number; grey: number; lineWidth: number };
+
+export interface ReportPage {
+  title: string;
+  boxes: ReportBox[];
+}
+
+export interface ReportLayout {
+  width: number;
+  height: number;
+  pages: ReportPage[];
+}
+
+/** The lines of `text` in regular Helvetica of `size` within `width` points; line breaks start new lines. */
+export type WrapText = (text: string, size: number, width: number) => string[];
+
+export interface ReportRow {
+  label: string;
+  value: string;
+}
+
+const present = (text: string | null | undefined): text is string => text != null && text !== "";
+
+/** A card's name in the report: its display name, else its file name. */
+export function reportCardName(node: Node): string {
+  return present(node.displayName) ? node.displayName : node.fileName;
+}
+
+/** How relationship lines name a card: display name, file name, else "Node " and its id. */
+function relationshipEndName(node: Node | undefined, id: Id): string {
+  if (node && present(node.displayName)) return node.displayName;
+  if (node && present(node.fileName)) return node.fileName;
+  return `Node ${id}`;
+}
+
+const labelPart = (r: Relationship) => (r.type === "" ? " (Label: none)" : ` (Label: ${r.type})`);
+
+/** The arrows ending at and starting from each card, in relationship order. */
+function relationshipsByCard(relationships: readonly Relationship[]) {
+  const incoming = new Map<Id, Relationship[]>();
+  const outgoing = new Map<Id, Relationship[]>();
+  const add = (map: Map<Id, Relationship[]>, id: Id, r: Relationship) => {
+    const list = map.get(id);
+    if (list) list.push(r);
+    else map.set(id, [r]);
+  };
+  for (const r of relationships) {
+    add(incoming, r.targetId, r);
+    add(outgoing, r.sourceId, r);
+  }
+  return { incoming, outgoing };
+}
+
+/** The "Relationships" text of a card: incoming lines first, then outgoing ones; "—" for none. */
+export function relationshipsText(
+  incoming: readonly Relationship[],
+  outgoing: readonly Relationship[],
+  nodesById: ReadonlyMap<Id, Node>,
+): string {
+  const lines = [
+    ...incoming.map((r) => `Incoming from ${relationshipEndName(nodesById.get(r.sourceId), r.sourceId)}${labelPart(r)}`),
+    ...outgoing.map((r) => `Outgoing to ${relationshipEndName(nodesById.get(r.targetId), r.targetId)}${labelPart(r)}`),
+  ];
+  return lines.length > 0 ? lines.join("\n") : EMPTY_VALUE;
+}
+
+function tagsText(tags: string | null): string {
+  const list = (tags ?? "")
+    .split(",")
+    .map((tag) => tag.trim())
+    .filter((tag) => tag !== "");
+  return list.length > 0 ? list.join(", ") : EMPTY_VALUE;
+}
+
+/** The rows of a card's block, in order. */
+export function reportRows(
+  node: Node,
+  relationships: string,
+  options: { includeNotes: boolean; includeTags: boolean },
+): ReportRow[] {
+  const rows: ReportRow[] = [
+    { label: "Name", value: reportCardName(node) },
+    { label: "Type", value: present(node.fileType) ? node.fileType : "Unknown" },
+    { label: "Path", value: node.filePath },
+    { label: "Relationships", value: relationships },
+  ];
+  if (options.includeNotes) rows.push({ label: "Notes", value: present(node.notes) ? node.notes : EMPTY_VALUE });
+  if (options.includeTags) rows.push({ label: "Tags", value: tagsText(node.tags) });
+  return rows;
+}
+
+const rowHeight = (lines: number) => ROW_LINE * Math.max(1, lines) + ROW_GAP;
+
+/** The height of a card's block from the lines each row's value wraps to. */
+export function blockHeight(lineCounts: readonly number[]): number {
+  return 20 + lineCounts.reduce((sum, lines) => sum + rowHeight(lines), 0) + 10;
+}
+
+function pageWithTitle(title: string): ReportPage {
+  return { title, boxes: [{ kind: "text", x: MARGIN, y: 40, text: title, weight: "bold", size: 16 }] };
+}
+
+function summaryPage(input: ReportInput, wrap: WrapText): ReportPage {
+  const page = pageWithTitle("Project Summary");
+  page.boxes.push(
+    { kind: "text", x: MARGIN, y: 70, text: present(input.projectName) ? input.projectName : "Untitled Project", weight: "bold", size: 14 },
+    { kind: "text", x: MARGIN, y: 100, text: "Description:", weight: "normal", size: 12 },
+  );
+  // No page break: a description longer than the page runs off its foot.
+  const description = present(input.projectDescription) ? input.projectDescription : EMPTY_VALUE;
+  wrap(description, 11, CONTENT_WIDTH).forEach((line, index) =>
+    page.boxes.push({ kind: "text", x: MARGIN, y: 120 + 14 * index, text: line, weight: "normal", size: 11 }),
+  );
+  return page;
+}
+
+function canvasPage(input: ReportInput): ReportPage {
+  const page = pageWithTitle("Canvas");
+  const { canvasWidth: width, canvasHeight: height } = input;
+  if (width > 0 && height > 0) {
+    // Scaled down to fit, never enlarged.
+    const scale = Math.min(CONTENT_WIDTH / width, (A4_HEIGHT - 160) / height, 1);
+    const shown = { width: width * scale, height: height * scale };
+    page.boxes.push({
+      kind: "image",
+      x: MARGIN + (CONTENT_WIDTH - shown.width) / 2,
+      y: 80,
+      ...shown,
+      dataUrl: input.canvasImage,
+    });
+  }
+  return page;
+}
+
+function footer(pageNumber: number): ReportBox {
+  return { kind: "text", x: A4_WIDTH - 80, y: A4_HEIGHT - 30, text: `Page ${pageNumber}`, weight: "normal", size: 10 };
+}
+
+/** Lays out the whole report: "Project Summary", "Canvas", then "Nodes" and "Nodes (cont.)" pages. */
+export function layoutReport(input: ReportInput, wrap: WrapText): ReportLayout {
+  const pages = [summaryPage(input, wrap), canvasPage(input)];
+  const nodesById = new Map(input.nodes.map((node) => [node.id, node]));
+  const { incoming, outgoing } = relationshipsByCard(input.relationships);
+
+  let page = pageWithTitle("Nodes");
+  pages.push(page);
+  let cursor = NODES_TOP;
+  for (const node of input.nodes) {
+    const relationships = relationshipsText(incoming.get(node.id) ?? [], outgoing.get(node.id) ?? [], nodesById);
+    const rows = reportRows(node, relationships, input).map((row) => ({
+      ...row,
+      lines: wrap(row.value, VALUE_SIZE, VALUE_WIDTH),
+    }));
+    const height = blockHeight(rows.map((row) => row.lines.length));
+    // A block that does not fit starts a new page; one taller than a page is not split.
+    if (cursor + height > A4_HEIGHT - FOOT_SPACE) {
+      page = pageWithTitle("Nodes (cont.)");
+      pages.push(page);
+      cursor = NODES_TOP;
+    }
+    page.boxes.push({ kind: "text", x: MARGIN, y: cursor, text: reportCardName(node), weight: "bold", size: 12 });
+    cursor += 12;
+    for (const row of rows) {
+      page.boxes.push(
+        { kind: "text", x: MARGIN, y: cursor + ROW_LINE, text: `${row.label}:`, weight: "bold", size: VALUE_SIZE },
+        {
+          kind: "text",
+          x: VALUE_X,
+          y: cursor + ROW_LINE,
+          text: row.lines,
+          weight: "normal",
+          size: VALUE_SIZE,
+          lineHeightFactor: 1.15,
+        },
+      );
+      cursor += rowHeight(row.lines.length);
+    }
+    for (const offset of [4, 8]) {
+      page.boxes.push({ kind: "rule", x1: MARGIN, y1: cursor + offset, x2: A4_WIDTH - MARGIN, y2: cursor + offset, grey: 200, lineWidth: 0.5 });
+    }
+    cursor += 18;
+  }
+  pages.forEach((each, index) => each.boxes.push(footer(index + 1)));
+  return { width: A4_WIDTH, height: A4_HEIGHT, pages };
+}

@@ -1,0 +1,61 @@
+// The board's stage rendered off-screen into an export image.
+import type Konva from "konva";
+import { holdsPng } from "./dataUrl";
+import { exportBox, exportPlacement, placementArea, type ExportPlacement } from "./canvasBounds";
+import type { CanvasExportOptions, CanvasImage } from "./exportOptions";
+import { svgWrapping } from "./svgDocument";
+
+/** What the board's layers draw while an export renders, in place of their on-screen settings. */
+export interface ExportOverrides {
+  showGrid: boolean;
+  showIcons: boolean;
+  showLabels: boolean;
+  showPrivilege: boolean;
+  showCritical: boolean;
+  /** the board area the image covers (board units): the background must reach over all of it */
+  area: { left: number; top: number; width: number; height: number };
+}
+
+export const DEFAULT_PADDING = 40;
+export const DEFAULT_SCALE = 2;
+
+/** The placement of an export of `cards` and the overrides the layers draw it with. */
+export function prepareExport(cards: readonly { posX: number; posY: number }[], options: CanvasExportOptions) {
+  const placement = exportPlacement(exportBox(cards), options.padding ?? DEFAULT_PADDING, options.scale ?? DEFAULT_SCALE);
+  const overrides: ExportOverrides = {
+    showGrid: options.includeGrid,
+    showIcons: options.includeIcons,
+    showLabels: options.includeLabels,
+    showPrivilege: options.includePrivilege,
+    showCritical: options.includeCriticalScores,
+    area: placementArea(placement),
+  };
+  return { placement, overrides };
+}
+
+/**
+ * Renders the stage at the export's scale and position into a PNG (pixel ratio 1) and puts the
+ * stage's own scale and position back; for "svg" the PNG is wrapped in an SVG document.
+ */
+export function renderStageImage(stage: Konva.Stage, placement: ExportPlacement, format: "png" | "svg"): CanvasImage {
+  const scale = stage.scale();
+  const position = stage.position();
+  let png: string;
+  try {
+    stage.scale({ x: placement.scale, y: placement.scale });
+    stage.position({ x: placement.stageX, y: placement.stageY });
+    png = stage.toDataURL({ x: 0, y: 0, width: placement.width, height: placement.height, pixelRatio: 1, mimeType: "image/png" });
+  } finally {
+    stage.scale(scale);
+    stage.position(position);
+    stage.batchDraw();
+  }
+  if (!holdsPng(png)) throw new Error(`the board could not be rendered at ${placement.width} x ${placement.height} pixels`);
+  const { width, height } = placement;
+  return { dataUrl: format === "svg" ? svgWrapping(png, width, height) : png, width, height };
+}
+
+/** Resolves on the next animation frame, once the layers have drawn what was committed before it. */
+export function animationFrame(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => resolve()));
+}
