@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "app/dispatcher.hpp"
 #include "host/app_context.hpp"
@@ -44,11 +45,12 @@ void invoke_handler(host::Host& host, host::CommandRequest request) {
     std::exit(kStartupFailureStatus);
 }
 
-int run(host::RunOptions options) {
+int run(host::RunOptions options, host::UpdaterSettings updater) {
     host::Host host;
     host.add_extension(host::make_opener_extension());
     host.add_extension(host::make_dialog_extension());
     host.add_extension(host::make_fs_extension());
+    host.add_extension(host::make_updater_extension(std::move(updater)));
     host.add_extension(host::make_process_extension());
     host.add_extension(host::make_path_extension());
     host.add_extension(host::make_event_extension());
@@ -73,12 +75,23 @@ int run(host::RunOptions options) {
 
 int main(int argc, char** argv) {
     host::RunOptions options;
+    auto updater = host::default_updater_settings();
 #ifdef QUILLORY_AUTOMATION
-    // Test builds take one argument: WebKitWebDriver starts the program with it.
-    if (argc == 2 && std::string_view(argv[1]) == "--automation") options.automation = true;
+    // Test builds take "--automation" (WebKitWebDriver starts the program with it) and may point the
+    // updater at a test server: "--update-endpoint URL" and "--update-ca FILE".
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--automation") {
+            options.automation = true;
+        } else if (argument == "--update-endpoint" && i + 1 < argc) {
+            updater.endpoints = {argv[++i]};
+        } else if (argument == "--update-ca" && i + 1 < argc) {
+            updater.ca_file = argv[++i];
+        }
+    }
 #else
     (void)argc;
     (void)argv;
 #endif
-    return run(options);
+    return run(options, std::move(updater));
 }

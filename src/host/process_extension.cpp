@@ -1,6 +1,8 @@
 // The process extension: ends the program, or starts it again.
 #include <gio/gio.h>
 
+#include <cstring>
+
 #include "host/extensions.hpp"
 
 namespace quillory::host {
@@ -19,6 +21,11 @@ public:
         }
         if (command == "restart") {
             gchar* program = g_file_read_link("/proc/self/exe", nullptr);
+            // After an update replaced the program file, the link names the old file "<path> (deleted)";
+            // the restart runs what is installed at the path now.
+            if (program != nullptr && g_str_has_suffix(program, " (deleted)")) {
+                program[strlen(program) - strlen(" (deleted)")] = '\0';
+            }
             GError* error = nullptr;
             gchar* argv[] = {program, nullptr};
             if (program == nullptr || !g_spawn_async(nullptr, argv, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
