@@ -22,9 +22,9 @@ export function criticalScores(
   for (const degree of degrees.values()) if (degree > maxDegree) maxDegree = degree;
   const divisor = maxDegree > 0 ? maxDegree : 1;
   // In whole numbers, so that a half is exactly a half: 29 of 200 is 14.5 and scores 15.
-  const scores = new Map<Id, number>();
-  for (const [id, degree] of degrees) scores.set(id, Math.floor((200 * degree + divisor) / (2 * divisor)));
-  return scores;
+  // Each degree is replaced by its score in the same map.
+  for (const [id, degree] of degrees) degrees.set(id, Math.floor((200 * degree + divisor) / (2 * divisor)));
+  return degrees;
 }
 
 const GREY = "#cbd5e1";

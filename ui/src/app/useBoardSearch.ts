@@ -7,6 +7,7 @@ import {
   availableFileTypes,
   filtersActive,
   highlightedCards,
+  MatchList,
   projectSearchTerm,
   searchBoard,
   type SearchFilters,
@@ -71,7 +72,7 @@ interface SearchState {
   /** the highlighted cards with both ends of every highlighted arrow */
   cards: ReadonlySet<Id>;
   noMatch: boolean;
-  matches: readonly Id[];
+  matches: MatchList;
   index: number;
   filters: SearchFilters;
 }
@@ -84,7 +85,7 @@ const CLEARED: SearchState = {
   relationshipIds: NONE,
   cards: NONE,
   noMatch: false,
-  matches: [],
+  matches: MatchList.EMPTY,
   index: 0,
   filters: DEFAULT_FILTERS,
 };
@@ -182,7 +183,7 @@ export function useBoardSearch(options: BoardSearchOptions): BoardSearch {
       if (count === 0) return;
       const index = (current.index + delta + count) % count;
       commit({ ...current, index });
-      latestOptions.current.panToNode(current.matches[index]);
+      latestOptions.current.panToNode(current.matches.at(index));
     },
     [commit],
   );
@@ -242,7 +243,7 @@ export function useBoardSearch(options: BoardSearchOptions): BoardSearch {
     clearSearch,
     highlightNodeIds: state.mode === "canvas" ? state.cards : null,
     highlightRelationshipIds: state.relationshipIds,
-    searchFocusNodeId: hasMatches ? state.matches[state.index] : null,
+    searchFocusNodeId: hasMatches ? state.matches.at(state.index) : null,
     searchMode: state.mode,
     searchHelpOpen,
     onSearchHelpOpenChange: setSearchHelpOpen,

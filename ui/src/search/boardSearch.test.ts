@@ -24,7 +24,9 @@ const ids = (set: Set<number>) => [...set].sort();
 describe("searchBoard", () => {
   it("lists matches by file name, letter case aside, and highlights them", () => {
     const result = searchBoard("memo", DEFAULT_FILTERS, nodes, relationships);
-    expect(result.matches).toEqual([2, 3, 1]);
+    expect([result.matches.length, result.matches.at(0)]).toEqual([3, 2]);
+    expect(result.matches.ids()).toEqual([2, 3, 1]);
+    expect(result.matches.at(2)).toBe(1);
     expect(ids(result.nodeIds)).toEqual([1, 2, 3]);
     expect(result.relationshipIds.size).toBe(0);
     expect(result.noMatch).toBe(false);
@@ -32,12 +34,14 @@ describe("searchBoard", () => {
 
   it("keeps the store's order for equal names", () => {
     const twins = [aNode(7, 1, { fileName: "same" }), aNode(5, 1, { fileName: "same" }), aNode(6, 1, { fileName: "Same" })];
-    expect(searchBoard("same", DEFAULT_FILTERS, twins, []).matches.slice(0, 2)).toEqual([7, 5]);
+    const matches = searchBoard("same", DEFAULT_FILTERS, twins, []).matches;
+    expect(matches.at(0)).toBe(7);
+    expect(matches.ids().slice(0, 2)).toEqual([7, 5]);
   });
 
   it("matches arrows by label without a match list; NOT label keeps every card", () => {
     const label = searchBoard("label:reply", DEFAULT_FILTERS, nodes, relationships);
-    expect([ids(label.nodeIds), ids(label.relationshipIds), label.matches, label.noMatch]).toEqual([[], [10], [], false]);
+    expect([ids(label.nodeIds), ids(label.relationshipIds), label.matches.length, label.noMatch]).toEqual([[], [10], 0, false]);
     expect(ids(highlightedCards(label, relationships))).toEqual([1, 2]);
 
     const negated = searchBoard("NOT label:reply", DEFAULT_FILTERS, nodes, relationships);
@@ -61,7 +65,7 @@ describe("searchBoard", () => {
   });
 
   it("builds no match list without a query", () => {
-    expect(searchBoard("", filters({ filterConnected: false }), nodes, relationships).matches).toEqual([]);
+    expect(searchBoard("", filters({ filterConnected: false }), nodes, relationships).matches.length).toBe(0);
   });
 
   it("lets the filters pass every arrow", () => {

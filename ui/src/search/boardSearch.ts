@@ -29,7 +29,45 @@ export interface BoardSearchResult {
   /** a query was given and neither a card nor an arrow matched it */
   noMatch: boolean;
   /** matched cards in navigation order (by file name); empty without a query */
-  matches: Id[];
+  matches: MatchList;
+}
+
+const byFileName = (a: Node, b: Node) => a.fileName.localeCompare(b.fileName);
+
+/**
+ * Matched cards in navigation order: by file name, locale-aware, equal names in the board's order.
+ * Only the first is known at once; the whole order is worked out when it is first needed, since a
+ * search runs on every keystroke and most are never stepped through.
+ */
+export class MatchList {
+  static readonly EMPTY = new MatchList([]);
+  private sorted: readonly Id[] | null = null;
+  private firstId: Id | undefined;
+  constructor(private readonly cards: readonly Node[]) {}
+
+  get length(): number {
+    return this.cards.length;
+  }
+
+  /** The id at `index` (0 ≤ index < length). */
+  at(index: number): Id {
+    if (index === 0 && !this.sorted) return this.first();
+    return this.ids()[index];
+  }
+
+  ids(): readonly Id[] {
+    this.sorted ??= [...this.cards].sort(byFileName).map((node) => node.id);
+    return this.sorted;
+  }
+
+  private first(): Id {
+    if (this.firstId === undefined) {
+      let best = this.cards[0];
+      for (const card of this.cards) if (byFileName(card, best) < 0) best = card;
+      this.firstId = best.id;
+    }
+    return this.firstId;
+  }
 }
 
 const PROJECT_PREFIX = "project:";
@@ -40,8 +78,6 @@ export function projectSearchTerm(text: string): string | null {
   return text.slice(PROJECT_PREFIX.length).trim().toLowerCase();
 }
 
-const collator = new Intl.Collator();
-
 /** Evaluates the text (not a "project:" query) and the filters over the board's cards and arrows. */
 export function searchBoard(
   text: string,
@@ -50,29 +86,27 @@ export function searchBoard(
   relationships: readonly Relationship[],
 ): BoardSearchResult {
   const query = text.trim() !== "" ? parseQuery(text) : null;
-  const connected = new Set<Id>();
-  for (const r of relationships) {
-    connected.add(r.sourceId);
-    connected.add(r.targetId);
-  }
   const { excludedFileTypes, filterConnected, filterOrphaned } = filters;
+  // Which cards are an end of some arrow matters only while one of the two kinds is left out.
+  let connected: Set<Id> | null = null;
+  if (!filterConnected || !filterOrphaned) {
+    connected = new Set<Id>();
+    for (const r of relationships) {
+      connected.add(r.sourceId);
+      connected.add(r.targetId);
+    }
+  }
   const found: Node[] = [];
   for (const node of nodes) {
-    if (node.fileType && excludedFileTypes.has(node.fileType)) continue;
-    if (connected.has(node.id) ? !filterConnected : !filterOrphaned) continue;
+    if (node.fileType && excludedFileTypes.size > 0 && excludedFileTypes.has(node.fileType)) continue;
+    if (connected && (connected.has(node.id) ? !filterConnected : !filterOrphaned)) continue;
     if (!query || matchNode(query, node)) found.push(node);
   }
   const relationshipIds = new Set<Id>();
   if (query && hasRelationshipTerm(query)) {
     for (const r of relationships) if (matchRelationship(query, r)) relationshipIds.add(r.id);
   }
-  const matches =
-    query && found.length > 0
-      ? found
-          .map((node) => ({ id: node.id, name: node.fileName }))
-          .sort((a, b) => collator.compare(a.name, b.name))
-          .map((entry) => entry.id)
-      : [];
+  const matches = query && found.length > 0 ? new MatchList(found) : MatchList.EMPTY;
   return {
     nodeIds: new Set(found.map((node) => node.id)),
     relationshipIds,

@@ -203,14 +203,30 @@ function evaluate(query: QueryNode, leaf: (token: SearchToken) => boolean): bool
   }
 }
 
-/** The calendar day of a time in UTC as "YYYY-MM-DD"; null for no time, 0 or a time out of range. */
-export function utcDay(time: number | null | undefined): string | null {
-  if (!time) return null;
-  const date = new Date(time);
+const DAY_MS = 86_400_000;
+// Texts of the days met so far, by day number: a board's cards share comparatively few days.
+const dayTexts = new Map<number, string | null>();
+const DAYS_KEPT = 100_000;
+
+function dayText(dayNumber: number): string | null {
+  const date = new Date(dayNumber * DAY_MS);
   const year = date.getUTCFullYear();
   if (Number.isNaN(year)) return null;
   const two = (n: number) => String(n).padStart(2, "0");
   return `${String(year).padStart(4, "0")}-${two(date.getUTCMonth() + 1)}-${two(date.getUTCDate())}`;
+}
+
+/** The calendar day of a time in UTC as "YYYY-MM-DD"; null for no time, 0 or a time out of range. */
+export function utcDay(time: number | null | undefined): string | null {
+  if (!time || !Number.isFinite(time)) return null;
+  const dayNumber = Math.floor(time / DAY_MS);
+  let text = dayTexts.get(dayNumber);
+  if (text === undefined) {
+    if (dayTexts.size >= DAYS_KEPT) dayTexts.clear();
+    text = dayText(dayNumber);
+    dayTexts.set(dayNumber, text);
+  }
+  return text;
 }
 
 function dateHolds(token: Extract<SearchToken, { type: "date" }>, day: string | null): boolean {
@@ -235,6 +251,7 @@ function dateHolds(token: Extract<SearchToken, { type: "date" }>, day: string | 
 }
 
 const FILE_EXTENSION = /\.([a-z0-9]+)$/;
+const TAG_SPLITTING = /[,\s]/;
 
 // The lower-cased texts of one card, each worked out on first use only.
 class CardTexts {
@@ -301,6 +318,9 @@ function nodeLeaf(token: SearchToken, texts: CardTexts): boolean {
     case "note":
       return texts.notes.includes(value);
     case "tag":
+      // A value without commas and white space lies within one tag wherever the text holds it, and
+      // trimming the tag cannot cut into it; only other values need the tags one by one.
+      if (!TAG_SPLITTING.test(value)) return texts.tags.includes(value);
       return texts.tagItems.some((tag) => tag.includes(value));
     case "name":
       return (texts.displayName !== "" ? texts.displayName : texts.fileName).includes(value);
