@@ -1,9 +1,12 @@
 import { useCallback, useRef, useState } from "react";
 import "./actions";
 import { runAction } from "./actions/registry";
+import { criticalColor } from "./analysis/criticalPath";
 import { FloatingExpandButton } from "./app/FloatingExpandButton";
 import { type AppOperations, AppOperationsContext } from "./app/appOperations";
 import { useActionSurfaces } from "./app/useActionSurfaces";
+import { useAnalysisOverlays } from "./app/useAnalysisOverlays";
+import { useBoardSearch } from "./app/useBoardSearch";
 import { useCardActions } from "./app/useCardActions";
 import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
 import { useExport } from "./app/useExport";
@@ -24,6 +27,7 @@ import { KeyboardShortcutsDialog } from "./panels/KeyboardShortcutsDialog";
 import { ProjectSidebar } from "./panels/ProjectSidebar";
 import { StatusBar } from "./panels/StatusBar";
 import { TopBar } from "./panels/TopBar";
+import { SearchHelpDialog } from "./search/SearchHelpDialog";
 import { useNodeStore } from "./stores/nodeStore";
 import { usePreferencesStore } from "./stores/preferencesStore";
 import { selectCurrentProject, useProjectStore } from "./stores/projectStore";
@@ -55,8 +59,6 @@ export function App() {
   const [selectedRelationshipId, setSelectedRelationshipId] = useState<Id | null>(null);
   const [snapToGrid, setSnapToGrid] = useState(false);
   const [alignmentGuides, setAlignmentGuides] = useState(true);
-  // The top bar's search box fills this; while it holds text the sidebar lists the filtered projects.
-  const [searchText, setSearchText] = useState("");
   const [createOpen, setCreateOpen] = useState(false);
   const [renameTarget, setRenameTarget] = useState<Project | null>(null);
   const [deleteTarget, setDeleteTarget] = useState<Project | null>(null);
@@ -158,6 +160,12 @@ export function App() {
     setSelectedRelationshipId(null);
   }, []);
 
+  const search = useBoardSearch({
+    panToNode: (id) => boardRef.current?.panToNode(id),
+    clearSelection: () => operations.clearSelection(),
+  });
+  const analysis = useAnalysisOverlays();
+
   const operationsRef = useRef<AppOperations | null>(null);
   const surfaces = useActionSurfaces(operationsRef);
 
@@ -179,6 +187,10 @@ export function App() {
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
     onUndo,
     onRedo,
+    clearSearch: search.clearSearch,
+    showSearchHelp: search.showSearchHelp,
+    toggleCritical: analysis.toggleCritical,
+    togglePrivilege: analysis.togglePrivilege,
     openExport: exporting.openExport,
     onRelationshipSelect: setSelectedRelationshipId,
     toggleSnapToGrid: () => setSnapToGrid((on) => !on),
@@ -201,9 +213,12 @@ export function App() {
     relationships,
     selectedNodeIds,
     selectedRelationshipId,
-    highlightNodeIds: null,
-    highlightRelationshipIds: EMPTY_SET,
-    searchFocusNodeId: null,
+    highlightNodeIds: search.highlightNodeIds,
+    highlightRelationshipIds: search.highlightRelationshipIds,
+    searchFocusNodeId: search.searchFocusNodeId,
+    criticalScores: analysis.criticalScores,
+    criticalColour: criticalColor,
+    privilegeMatches: analysis.privilegeMatches,
     alignmentGuides,
     snapToGrid,
     arrowThickness,
@@ -221,12 +236,13 @@ export function App() {
     onRelationshipSelect: setSelectedRelationshipId,
   };
 
-  const searching = searchText !== "";
+  // While the box holds text the sidebar lists the projects of the last "project:" filter.
+  const searching = search.searchValue !== "";
   return (
     <AppOperationsContext.Provider value={operations}>
       <TooltipProvider>
         <div className="flex h-screen flex-col gap-4 p-4 text-[var(--text-primary)]">
-          <TopBar searchValue={searchText} onSearchChange={setSearchText} />
+          <TopBar {...search} />
           <div className="relative flex min-h-0 flex-1 gap-4">
             <ProjectSidebar
               projects={searching ? filteredProjects : projects}
@@ -285,6 +301,7 @@ export function App() {
             onConfirm={cards.removeSelectedNodes}
           />
           <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
+          <SearchHelpDialog open={search.searchHelpOpen} onOpenChange={search.onSearchHelpOpenChange} />
           <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <ExportDialog {...exporting.dialog} />
           <BusyOverlay kind={busy} />

@@ -31,6 +31,7 @@ import {
 import { cardAtPoint, edgePoint } from "./edgeGeometry";
 import { FileNodesLayer } from "./FileNodesLayer";
 import { LabelPicker, type LabelPickerState } from "./LabelPicker";
+import { PrivilegeShields } from "./PrivilegeShields";
 import { RelationshipArrows } from "./RelationshipArrows";
 import { RelationshipHandle } from "./RelationshipHandle";
 import { installBoardTestHook } from "./boardTestHook";
@@ -80,6 +81,7 @@ export interface BoardProps {
   searchFocusNodeId?: Id | null;
   criticalScores?: ReadonlyMap<Id, number> | null;
   criticalColour?: (score: number) => string;
+  privilegeMatches?: ReadonlyMap<Id, boolean> | null;
   alignmentGuides?: boolean;
   snapToGrid?: boolean;
   arrowThickness?: number;
@@ -333,6 +335,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         operations,
         view: () => viewRef.current,
         container: () => containerRef.current,
+        stage: () => stageRef.current,
         nodes: () => latest.current.nodes,
         relationships: () => latest.current.relationships,
         setView: (next: Viewport) => {
@@ -729,6 +732,17 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
             )}
           </Layer>
         )}
+        <Layer
+          name="privilege-shields"
+          listening={false}
+          visible={exportOverrides ? exportOverrides.showPrivilege : true}
+        >
+          <PrivilegeShields
+            nodes={props.nodes}
+            matches={props.privilegeMatches}
+            drawnArea={exportOverrides ? undefined : drawn}
+          />
+        </Layer>
         <Layer name="arrows">
           <RelationshipArrows
             relationships={props.relationships}

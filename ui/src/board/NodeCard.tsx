@@ -105,6 +105,7 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
       {/* Invisible, but filled: only filled shapes catch the pointer. */}
       <Rect x={-20} y={-20} width={CARD_WIDTH + 40} height={CARD_HEIGHT + 40} fill="transparent" />
       <Rect
+        name="card-body"
         width={CARD_WIDTH}
         height={CARD_HEIGHT}
         cornerRadius={14}
@@ -120,6 +121,7 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
         perfectDrawEnabled={false}
       />
       <Rect
+        name="card-header"
         width={CARD_WIDTH}
         height={24}
         cornerRadius={[14, 14, 0, 0]}
@@ -155,6 +157,7 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
       )}
       {props.criticalScore !== undefined && props.showCritical && (
         <Text
+          name="card-score"
           x={140}
           y={6}
           width={52}

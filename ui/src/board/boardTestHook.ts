@@ -1,3 +1,4 @@
+import type Konva from "konva";
 import type { Id, Node, Relationship, Viewport } from "../types";
 import { CARD_HEIGHT, CARD_WIDTH } from "./constants";
 import { controlPoint } from "./edgeGeometry";
@@ -13,6 +14,7 @@ interface HookSources {
   operations: BoardOperations;
   view(): Viewport;
   container(): HTMLElement | null;
+  stage(): Konva.Stage | null;
   nodes(): Node[];
   relationships(): Relationship[];
   setView(view: Viewport): void;
@@ -72,6 +74,37 @@ function boardScene(sources: HookSources) {
           drawn: Boolean(source && target),
           control: source && target ? toClient(controlPoint(source, target, r)) : null,
         };
+      });
+    },
+    /** How the cards in the scene are drawn: opacity, outline, header colour, score text and shield. */
+    drawnCards: () => {
+      const stage = sources.stage();
+      if (!stage) return [];
+      const shields = new Set(stage.find(".shield").map((shield) => shield.id()));
+      return stage.find(".card").map((card) => {
+        const group = card as Konva.Group;
+        const body = group.findOne<Konva.Rect>(".card-body");
+        const header = group.findOne<Konva.Rect>(".card-header");
+        const score = group.findOne<Konva.Text>(".card-score");
+        const id = Number(card.id().replace("card-", ""));
+        return {
+          id,
+          opacity: card.opacity(),
+          outline: body?.stroke() ?? null,
+          outlineWidth: body?.strokeWidth() ?? null,
+          headerFill: header?.fill() ?? null,
+          score: score?.text() ?? null,
+          shield: shields.has(`shield-${id}`),
+        };
+      });
+    },
+    /** The arrows in the scene: opacity and line width. */
+    drawnArrows: () => {
+      const stage = sources.stage();
+      if (!stage) return [];
+      return stage.find(".arrow").map((arrow) => {
+        const line = (arrow as Konva.Group).findOne<Konva.Shape>("Shape");
+        return { id: Number(arrow.id().replace("arrow-", "")), opacity: arrow.opacity(), width: line?.strokeWidth() ?? null };
       });
     },
     setView: (view: Viewport) => sources.setView(view),
