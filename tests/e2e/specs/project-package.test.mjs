@@ -1,0 +1,196 @@
+// A project saved as a package and restored into another data folder; a crafted package that tries
+// to write outside the chosen folder writes nothing.
+import assert from "node:assert/strict";
+import { randomBytes } from "node:crypto";
+import { mkdir, mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { chooseInFileDialog, fileChooserEnv, nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
+import { withQuillory } from "../lib/quillory.mjs";
+
+const RESTORE_TITLE = "Choose a folder to restore project files into";
+let scratch;
+let env;
+
+before(async () => {
+  scratch = await mkdtemp(path.join(tmpdir(), "quillory-e2e-package-"));
+  env = await fileChooserEnv(scratch);
+});
+after(() => rm(scratch, { recursive: true, force: true }));
+
+function ok(answer) {
+  assert.equal(answer.ok, true, JSON.stringify(answer));
+  return answer.value;
+}
+
+const exists = (file) => stat(file).then(() => true, () => false);
+
+async function boardCards(app) {
+  return app.browser.execute(() => window.__quilloryBoard?.cards() ?? []);
+}
+
+async function waitUntilIdle(app, timeoutMsg) {
+  await app.browser.waitUntil(async () => !(await app.browser.execute(() => document.querySelector('[aria-busy="true"]'))), {
+    timeout: 20000,
+    timeoutMsg,
+  });
+}
+
+// Runs the import through both dialogs.
+async function importPackage(app, packagePath, folder) {
+  await app.browser.execute(() => window.__quilloryProjectPackage.importProject());
+  await chooseInFileDialog("Open File", packagePath);
+  await chooseInFileDialog(RESTORE_TITLE, folder);
+}
+
+test("a project travels as a package to another data folder with its files, notes, tags and arrows", async () => {
+  const caseFolder = path.join(scratch, "case");
+  await mkdir(path.join(caseFolder, "sub"), { recursive: true });
+  const text = "alpha\nbeta\n";
+  const binary = randomBytes(300 * 1024);
+  await writeFile(path.join(caseFolder, "a.txt"), text);
+  await writeFile(path.join(caseFolder, "sub", "b.bin"), binary);
+  const packagePath = path.join(scratch, "out", "Case_ Smith_Jones.quillory");
+  await mkdir(path.dirname(packagePath));
+
+  await withQuillory("package-export", async (app) => {
+    const project = ok(await app.call("create_project", { payload: { name: "Case: Smith/Jones", description: "desc" } }));
+    ok(await app.call("update_project_notes", { id: project.id, notes: "project notes" }));
+    const [a, b] = ok(
+      await app.call("add_nodes", {
+        payload: {
+          projectId: project.id,
+          nodes: [
+            { path: path.join(caseFolder, "a.txt"), posX: 0, posY: 0, displayName: "Letter" },
+            { path: path.join(caseFolder, "sub", "b.bin"), posX: 400, posY: 0, displayName: null },
+            { path: path.join(caseFolder, "sub"), posX: 0, posY: 300, displayName: null },
+          ],
+        },
+      }),
+    );
+    ok(await app.call("update_node_notes_tags", { id: a.id, notes: "first notes", tags: "evidence" }));
+    ok(
+      await app.call("create_relationship", {
+        projectId: project.id,
+        sourceId: a.id,
+        targetId: b.id,
+        type: "sent",
+        bidirectional: true,
+        controlX: 10,
+        controlY: -20,
+        startDx: 1,
+        startDy: 2,
+        endDx: 3,
+        endDy: 4,
+      }),
+    );
+    await app.browser.refresh();
+    await app.browser.waitUntil(async () => (await boardCards(app)).length === 3, { timeoutMsg: "the board did not load" });
+    await recordAlerts(app);
+
+    await app.browser.execute(() => window.__quilloryProjectPackage.openExportProject());
+    const confirm = await app.browser.$("button=Export Project");
+    await confirm.waitForDisplayed();
+    await confirm.click();
+    await chooseInFileDialog("Save File", packagePath);
+    await app.browser.waitUntil(() => exists(packagePath), { timeout: 20000, timeoutMsg: "no package was written" });
+    await waitUntilIdle(app, "the export did not end");
+  });
+
+  const written = await readFile(packagePath, "utf8");
+  assert.ok(written.startsWith('{\n  "version": 1,\n  "exportedAt": '), written.slice(0, 60));
+  assert.equal(JSON.parse(written).files.length, 3);
+  await rm(caseFolder, { recursive: true });
+
+  const restoreFolder = path.join(scratch, "restore");
+  await mkdir(restoreFolder);
+  await withQuillory(
+    "package-import",
+    async (app) => {
+      await recordAlerts(app);
+      await importPackage(app, packagePath, restoreFolder);
+      await app.browser.waitUntil(async () => (await boardCards(app)).length === 3, {
+        timeout: 20000,
+        timeoutMsg: "the imported board did not show",
+      });
+      await waitUntilIdle(app, "the import did not end");
+
+      const projects = ok(await app.call("list_projects", {}));
+      assert.deepEqual(projects.map((project) => [project.name, project.description, project.notes]), [
+        ["Case_ Smith_Jones", "desc", "project notes"],
+      ]);
+      const restored = path.join(restoreFolder, "Case_ Smith_Jones");
+      assert.equal(await readFile(path.join(restored, "a.txt"), "utf8"), text);
+      assert.ok((await readFile(path.join(restored, "sub", "b.bin"))).equals(binary));
+      assert.ok((await stat(path.join(restored, "sub"))).isDirectory());
+
+      const nodes = ok(await app.call("list_nodes", { projectId: projects[0].id }));
+      const byName = new Map(nodes.map((node) => [node.fileName, node]));
+      assert.equal(byName.get("a.txt").filePath, path.join(restored, "a.txt"));
+      assert.deepEqual([byName.get("a.txt").displayName, byName.get("a.txt").notes, byName.get("a.txt").tags], [
+        "Letter",
+        "first notes",
+        "evidence",
+      ]);
+      assert.deepEqual([byName.get("b.bin").posX, byName.get("b.bin").posY], [400, 0]);
+      assert.equal(byName.get("sub").filePath, path.join(restored, "sub"));
+      const arrows = ok(await app.call("list_relationships", { projectId: projects[0].id }));
+      assert.equal(arrows.length, 1);
+      assert.deepEqual(
+        [arrows[0].sourceId, arrows[0].targetId, arrows[0].type, arrows[0].bidirectional, arrows[0].controlX, arrows[0].endDy],
+        [byName.get("a.txt").id, byName.get("b.bin").id, "sent", true, 10, 4],
+      );
+      const drawn = await app.browser.execute(() => window.__quilloryBoard.arrows());
+      assert.deepEqual(drawn.map((arrow) => arrow.drawn), [true]);
+
+      // A second import of the same package never touches the first one's files.
+      await importPackage(app, packagePath, restoreFolder);
+      await app.browser.waitUntil(async () => ok(await app.call("list_projects", {})).length === 2, {
+        timeout: 20000,
+        timeoutMsg: "the second import made no project",
+      });
+      await waitUntilIdle(app, "the second import did not end");
+      const names = ok(await app.call("list_projects", {})).map((project) => project.name).sort();
+      assert.deepEqual(names, ["Case_ Smith_Jones", "Case_ Smith_Jones (Imported)"]);
+      assert.deepEqual((await readdir(restoreFolder)).sort(), ["Case_ Smith_Jones", "Case_ Smith_Jones (Imported)"]);
+      assert.ok((await readFile(path.join(restoreFolder, "Case_ Smith_Jones (Imported)", "sub", "b.bin"))).equals(binary));
+      assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
+    },
+    { env },
+  );
+});
+
+test("a package with a path that climbs out of the project folder writes nothing", async () => {
+  const crafted = path.join(scratch, "crafted.quillory");
+  const file = (nodeId, filePath) => ({ nodeId, path: filePath, fileName: path.basename(filePath), isDir: false, contentBase64: "aGk=" });
+  await writeFile(
+    crafted,
+    JSON.stringify({
+      version: 1,
+      project: { name: "Crafted", description: null, notes: null, zoom: 1, pan: { x: 0, y: 0 }, gridVisible: true },
+      nodes: [
+        { id: 1, posX: 0, posY: 0, displayName: null, notes: null, tags: null },
+        { id: 2, posX: 0, posY: 0, displayName: null, notes: null, tags: null },
+      ],
+      relationships: [],
+      files: [file(1, "/cases/a/x.txt"), file(2, "/cases/a/../../../../evil.txt")],
+    }),
+  );
+  const target = path.join(scratch, "crafted-target", "inner");
+  await mkdir(target, { recursive: true });
+  await withQuillory(
+    "package-crafted",
+    async (app) => {
+      await recordAlerts(app);
+      await importPackage(app, crafted, target);
+      assert.equal(await nextAlert(app), "Import failed. Please check the file and try again.\nInvalid project export");
+      await waitUntilIdle(app, "the failed import left the overlay");
+      assert.deepEqual(await readdir(target), []);
+      assert.deepEqual(await readdir(path.dirname(target)), ["inner"]);
+      assert.equal(await exists(path.join(scratch, "evil.txt")), false);
+      assert.deepEqual(ok(await app.call("list_projects", {})), []);
+    },
+    { env },
+  );
+});

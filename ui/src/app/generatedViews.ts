@@ -1,0 +1,105 @@
+// Generated tree and timeline views of a folder card: the requests and how their answers change the
+// node and relationship stores.
+import { invoke } from "../bridge";
+import type { TimelineChoices } from "../dialogs/TimelineDialog";
+import type { TreeChoices } from "../dialogs/TreeDialog";
+import { useNodeStore } from "../stores/nodeStore";
+import { useProjectStore } from "../stores/projectStore";
+import { useRelationshipStore } from "../stores/relationshipStore";
+import type { ClearedView, GeneratedView, Id, Node, Relationship } from "../types";
+
+export type ViewKind = "timeline" | "tree";
+
+interface ViewChanges {
+  removedNodeIds?: Id[] | null;
+  removedRelationshipIds?: Id[] | null;
+  nodes?: Node[] | null;
+  relationships?: Relationship[] | null;
+}
+
+const MESSAGES: Record<ViewKind, { generateFailed: string; clearFailed: string }> = {
+  timeline: { generateFailed: "Failed to generate timeline view", clearFailed: "Failed to clear timeline view" },
+  tree: { generateFailed: "Failed to generate tree view", clearFailed: "Failed to clear tree view" },
+};
+
+const isCurrent = (projectId: Id) => useProjectStore.getState().currentProjectId === projectId;
+
+/**
+ * Removes the listed arrows and cards, then appends the new ones. The native side also deleted
+ * every arrow the user drew to a removed card without listing it; those go from the board at once.
+ */
+export function applyViewChanges(changes: ViewChanges): void {
+  const removedNodes = changes.removedNodeIds ?? [];
+  const gone = new Set(removedNodes);
+  const relationships = useRelationshipStore.getState();
+  const touching = relationships.relationships
+    .filter((relationship) => gone.has(relationship.sourceId) || gone.has(relationship.targetId))
+    .map((relationship) => relationship.id);
+  relationships.removeRelationshipsByIds([...(changes.removedRelationshipIds ?? []), ...touching]);
+  useNodeStore.getState().removeNodesByIds(removedNodes);
+  if (changes.nodes?.length) useNodeStore.getState().appendNodes(changes.nodes);
+  if (changes.relationships?.length) useRelationshipStore.getState().appendRelationships(changes.relationships);
+}
+
+/** Sends the generation request; the answer changes the board only while its project is current. */
+export async function generateView(
+  kind: ViewKind,
+  projectId: Id,
+  rootNodeId: Id,
+  choices: TimelineChoices | TreeChoices,
+): Promise<void> {
+  try {
+    const view =
+      kind === "timeline"
+        ? await invoke<GeneratedView>("generate_timeline_view", {
+            payload: {
+              projectId,
+              rootNodeId,
+              sortBy: (choices as TimelineChoices).sortBy,
+              direction: choices.direction,
+            },
+          })
+        : await invoke<GeneratedView>("generate_tree_view", {
+            payload: { projectId, rootNodeId, direction: choices.direction },
+          });
+    if (isCurrent(projectId)) applyViewChanges(view);
+  } catch (failure) {
+    console.error(`[${kind}] generation failed`, failure);
+    window.alert(MESSAGES[kind].generateFailed);
+  }
+}
+
+function clearRequest(kind: ViewKind, projectId: Id, rootNodeId: Id): Promise<ClearedView> {
+  return invoke<ClearedView>(kind === "timeline" ? "clear_timeline_view" : "clear_tree_view", { projectId, rootNodeId });
+}
+
+export async function clearView(kind: ViewKind, projectId: Id, rootNodeId: Id): Promise<void> {
+  try {
+    const cleared = await clearRequest(kind, projectId, rootNodeId);
+    if (isCurrent(projectId)) applyViewChanges(cleared);
+  } catch (failure) {
+    console.error(`[${kind}] clear failed`, failure);
+    window.alert(MESSAGES[kind].clearFailed);
+  }
+}
+
+/** The removals of every clear that succeeded, each id once; failed ones count for nothing. */
+export function gatherCleared(outcomes: PromiseSettledResult<ClearedView>[]): { removedNodeIds: Id[]; removedRelationshipIds: Id[] } {
+  const nodes = new Set<Id>();
+  const relationships = new Set<Id>();
+  for (const outcome of outcomes) {
+    if (outcome.status !== "fulfilled") continue;
+    for (const id of outcome.value.removedNodeIds ?? []) nodes.add(id);
+    for (const id of outcome.value.removedRelationshipIds ?? []) relationships.add(id);
+  }
+  return { removedNodeIds: [...nodes], removedRelationshipIds: [...relationships] };
+}
+
+/** Clears both views of the folder at once and waits for both, whatever their outcome. */
+export async function clearAutoView(projectId: Id, rootNodeId: Id): Promise<void> {
+  const outcomes = await Promise.allSettled([
+    clearRequest("timeline", projectId, rootNodeId),
+    clearRequest("tree", projectId, rootNodeId),
+  ]);
+  if (isCurrent(projectId)) applyViewChanges(gatherCleared(outcomes));
+}

@@ -1,0 +1,88 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { failureText } from "../bridge";
+import type { BusyKind } from "../dialogs/BusyOverlay";
+import type { ExportProjectDialogProps } from "../export/ExportProjectDialog";
+import { exportProjectPackage, type ProjectExportOptions } from "../export/projectExport";
+import { importProjectPackage } from "../export/projectImport";
+import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
+
+const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+
+declare global {
+  interface Window {
+    __quilloryProjectPackage?: { openExportProject(): void; importProject(): void };
+  }
+}
+
+/** The root's package export (its dialog and the save) and the package import, with the busy overlay. */
+export function useProjectPackage(setBusy: (kind: BusyKind | null) => void) {
+  const [exportOpen, setExportOpen] = useState(false);
+  const [processing, setProcessing] = useState(false);
+  const importing = useRef(false);
+
+  const openExportProject = useCallback(() => setExportOpen(true), []);
+
+  const exportProject = useCallback(
+    async (options: ProjectExportOptions) => {
+      const project = selectCurrentProject(useProjectStore.getState());
+      if (!project) {
+        window.alert("No project selected.");
+        return;
+      }
+      setProcessing(true);
+      setBusy("export");
+      setExportOpen(false);
+      await nextFrame();
+      try {
+        await exportProjectPackage(project, options);
+      } catch (failure) {
+        console.error("[export-project] failed", failure);
+        window.alert("Export project failed. Please try again.");
+      } finally {
+        setProcessing(false);
+        setBusy(null);
+      }
+    },
+    [setBusy],
+  );
+
+  const importProject = useCallback(async () => {
+    if (importing.current) return;
+    importing.current = true;
+    try {
+      await importProjectPackage(() => setBusy("import"));
+    } catch (failure) {
+      console.error("[import-project] failed", failure);
+      window.alert(`Import failed. Please check the file and try again.\n${failureText(failure)}`);
+    } finally {
+      importing.current = false;
+      setBusy(null);
+    }
+  }, [setBusy]);
+
+  // Under automation the two operations are reachable as the menus reach them.
+  const latest = useRef({ openExportProject, importProject });
+  latest.current = { openExportProject, importProject };
+  useEffect(() => {
+    if (typeof navigator === "undefined" || !navigator.webdriver) return;
+    const hook = {
+      openExportProject: () => latest.current.openExportProject(),
+      importProject: () => void latest.current.importProject(),
+    };
+    window.__quilloryProjectPackage = hook;
+    return () => {
+      if (window.__quilloryProjectPackage === hook) delete window.__quilloryProjectPackage;
+    };
+  }, []);
+
+  const exportDialog: ExportProjectDialogProps = {
+    open: exportOpen,
+    isProcessing: processing,
+    onOpenChange: setExportOpen,
+    onConfirm: (options) => void exportProject(options),
+  };
+  return {
+    operations: { openExportProject, importProject: () => void importProject() },
+    exportDialog,
+  };
+}

@@ -1,0 +1,29 @@
+// Saving the current project as a package: the native side assembles it, the user picks the file.
+import { invoke } from "../bridge";
+import type { Id } from "../types";
+import { chooseSavePath, downloadFolder, joinPath, PACKAGE_FILTER_NAME, writeTextFile } from "./hostFiles";
+import { PACKAGE_EXTENSION, packageFileName } from "./packageNames";
+
+/** What the "Export Project" dialog lets the user leave out. */
+export interface ProjectExportOptions {
+  includeLabels: boolean;
+  includeTags: boolean;
+  includeNotes: boolean;
+}
+
+export const DEFAULT_EXPORT_OPTIONS: ProjectExportOptions = { includeLabels: true, includeTags: true, includeNotes: true };
+
+/** Builds the package, asks where to save it and writes it; false when the user cancelled. */
+export async function exportProjectPackage(
+  project: { id: Id; name: string },
+  options: ProjectExportOptions,
+): Promise<boolean> {
+  const bundle = await invoke<unknown>("export_project_bundle", { projectId: project.id, ...options });
+  const fileName = packageFileName(project.name);
+  const folder = await downloadFolder();
+  const defaultPath = folder ? await joinPath(folder, fileName) : fileName;
+  const chosen = await chooseSavePath(defaultPath, [{ name: PACKAGE_FILTER_NAME, extensions: [PACKAGE_EXTENSION] }]);
+  if (!chosen) return false;
+  await writeTextFile(chosen, JSON.stringify(bundle, null, 2));
+  return true;
+}
