@@ -1,0 +1,107 @@
+// A folder card grows a tree and a timeline of its contents through the dialogs, grows them again
+// in place of the old ones, and loses them again through the three clear operations.
+import assert from "node:assert/strict";
+import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { test } from "node:test";
+import { withQuillory } from "../lib/quillory.mjs";
+
+function ok(answer) {
+  assert.equal(answer.ok, true, JSON.stringify(answer));
+  return answer.value;
+}
+
+const boardIds = (app) =>
+  app.browser.execute(() => (window.__quilloryBoard?.cards() ?? []).map((card) => card.id).sort((a, b) => a - b));
+const arrowCount = (app) => app.browser.execute(() => window.__quilloryBoard.arrows().filter((arrow) => arrow.drawn).length);
+
+// The board's cards by the kind of view they belong to, as the store lists them.
+async function cardsByView(app, projectId) {
+  const nodes = ok(await app.call("list_nodes", { projectId }));
+  const of = (prefix) => nodes.filter((node) => node.generatedTag?.startsWith(prefix)).map((node) => node.id).sort((a, b) => a - b);
+  return { tree: of("tree://"), timeline: of("timeline://"), all: nodes.map((node) => node.id).sort((a, b) => a - b) };
+}
+
+async function waitForBoard(app, projectId, predicate, timeoutMsg) {
+  await app.browser.waitUntil(
+    async () => {
+      const views = await cardsByView(app, projectId);
+      return predicate(views) && JSON.stringify(await boardIds(app)) === JSON.stringify(views.all);
+    },
+    { timeout: 10000, timeoutMsg },
+  );
+  return cardsByView(app, projectId);
+}
+
+const dialogShown = (app, title) =>
+  app.browser.execute((title) => Boolean(document.querySelector(`[role="dialog"][aria-label="${title}"]`)), title);
+
+async function clickButton(app, text) {
+  const button = await app.browser.$(`button=${text}`);
+  await button.waitForClickable();
+  await button.click();
+}
+
+test("a folder card grows, regrows and clears its tree and timeline", async () => {
+  const folder = await mkdtemp(path.join(tmpdir(), "quillory-e2e-views-"));
+  try {
+    await mkdir(path.join(folder, "sub"));
+    for (const name of ["a.txt", "b.txt", "sub/c.txt"]) await writeFile(path.join(folder, name), name);
+
+    await withQuillory("generated-views", async (app) => {
+      const project = ok(await app.call("create_project", { payload: { name: "Views", description: null } }));
+      const [card] = ok(
+        await app.call("add_nodes", { payload: { projectId: project.id, nodes: [{ path: folder, posX: 0, posY: 0, displayName: null }] } }),
+      );
+      await app.browser.refresh();
+      await app.browser.waitUntil(async () => (await boardIds(app)).length === 1, { timeoutMsg: "the folder card did not show" });
+
+      // Tree, grown upwards.
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), card.id);
+      await clickButton(app, "Up ↑");
+      assert.equal(await app.browser.$("button=Up ↑").getAttribute("aria-pressed"), "true");
+      await clickButton(app, "Generate Tree");
+      const first = await waitForBoard(app, project.id, (views) => views.tree.length >= 3, "no tree cards appeared");
+      assert.equal(await dialogShown(app, "Generate Tree View"), false);
+      assert.ok((await arrowCount(app)) >= 3);
+
+      // Again: the old tree's cards give way to new ones, as many as before.
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), card.id);
+      assert.equal(await app.browser.$("button=Down ↓").getAttribute("aria-pressed"), "true");
+      await clickButton(app, "Generate Tree");
+      const second = await waitForBoard(
+        app,
+        project.id,
+        (views) => views.tree.length === first.tree.length && views.tree.every((id) => !first.tree.includes(id)),
+        "the tree was not replaced",
+      );
+
+      // Timeline by creation date; a later opening shows the defaults again, and a press outside closes it.
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.openTimelineDialog(id), card.id);
+      await (await app.browser.$("#sort-by")).selectByAttribute("value", "created");
+      await clickButton(app, "Down ↓");
+      await clickButton(app, "Generate Timeline");
+      const withTimeline = await waitForBoard(app, project.id, (views) => views.timeline.length >= 3, "no timeline cards appeared");
+      assert.deepEqual(withTimeline.tree, second.tree);
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.openTimelineDialog(id), card.id);
+      assert.equal(await (await app.browser.$("#sort-by")).getValue(), "modified");
+      assert.equal(await app.browser.$("button=Right →").getAttribute("aria-pressed"), "true");
+      await app.browser.action("pointer").move({ x: 5, y: 5 }).down().up().perform();
+      await app.browser.waitUntil(async () => !(await dialogShown(app, "Generate Timeline View")), {
+        timeoutMsg: "a press outside did not close the dialog",
+      });
+
+      // Clearing the tree keeps the timeline; "Clear auto view" takes the rest.
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.clearTreeView(id), card.id);
+      const cleared = await waitForBoard(app, project.id, (views) => views.tree.length === 0, "the tree was not cleared");
+      assert.deepEqual(cleared.timeline, withTimeline.timeline);
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.clearTreeView(id), card.id);
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.clearAutoView(id), card.id);
+      await waitForBoard(app, project.id, (views) => views.all.length === 1, "the auto view was not cleared");
+      assert.equal(await arrowCount(app), 0);
+    });
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+});
