@@ -12,6 +12,8 @@ import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
 import { useExport } from "./app/useExport";
 import { useFileOpener } from "./app/useFileOpener";
 import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
+import { useGeneratedViews } from "./app/useGeneratedViews";
+import { useProjectPackage } from "./app/useProjectPackage";
 import { useProjectHandlers } from "./app/useProjectHandlers";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
@@ -19,6 +21,9 @@ import { Board, type BoardHandle, type BoardProps } from "./board/Board";
 import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
+import { TimelineDialog } from "./dialogs/TimelineDialog";
+import { TreeDialog } from "./dialogs/TreeDialog";
+import { ExportProjectDialog } from "./export/ExportProjectDialog";
 import { ExportDialog } from "./export/ExportDialog";
 import { MissingFileDialog } from "./dialogs/MissingFileDialog";
 import { ProjectDialogs } from "./dialogs/ProjectDialogs";
@@ -72,6 +77,8 @@ export function App() {
   selectionRef.current = selectedNodeIds;
   const boardRef = useRef<BoardHandle>(null);
   const exporting = useExport({ boardRef, busy, setBusy });
+  const projectPackage = useProjectPackage(setBusy);
+  const generatedViews = useGeneratedViews();
   const boardFrameRef = useRef<HTMLDivElement>(null);
   const lastStoredView = useRef(new Map<Id, Viewport>());
 
@@ -192,6 +199,8 @@ export function App() {
     toggleCritical: analysis.toggleCritical,
     togglePrivilege: analysis.togglePrivilege,
     openExport: exporting.openExport,
+    ...projectPackage.operations,
+    ...generatedViews.operations,
     onRelationshipSelect: setSelectedRelationshipId,
     toggleSnapToGrid: () => setSnapToGrid((on) => !on),
     toggleAlignmentGuides: () => setAlignmentGuides((on) => !on),
@@ -304,6 +313,9 @@ export function App() {
           <SearchHelpDialog open={search.searchHelpOpen} onOpenChange={search.onSearchHelpOpenChange} />
           <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <ExportDialog {...exporting.dialog} />
+          <ExportProjectDialog {...projectPackage.exportDialog} />
+          <TimelineDialog {...generatedViews.timelineDialog} />
+          <TreeDialog {...generatedViews.treeDialog} />
           <BusyOverlay kind={busy} />
         </div>
       </TooltipProvider>
