@@ -5,7 +5,7 @@ const project = { name: "Case", description: null, notes: "n", zoom: 1.2, pan: {
 const file = (nodeId: number, path: string, extra: Record<string, unknown> = {}) => ({
   nodeId,
   path,
-  fileName: path.split(/[\\/]/).at(-1),
+  fileName: path.split("/").at(-1),
   isDir: false,
   contentBase64: "aGk=",
   ...extra,
@@ -33,9 +33,9 @@ describe("import plan", () => {
   it("restores below the common folder, in package order", () => {
     const plan = planImport(
       bundle([
-        file(1, "C:\\Cases\\A\\x.pdf"),
-        file(2, "C:\\Cases\\A\\sub\\y.txt", { contentBase64: null }),
-        file(3, "C:\\Cases\\A\\sub", { isDir: true, contentBase64: null }),
+        file(1, "/cases/A/x.pdf"),
+        file(2, "/cases/A/sub/y.txt", { contentBase64: null }),
+        file(3, "/cases/A/sub", { isDir: true, contentBase64: null }),
         { nodeId: 4, fileName: "loose.txt", isDir: false, contentBase64: "" },
         { nodeId: 5, isDir: false },
       ]),

@@ -4,18 +4,18 @@ import { commonFolder, isStrictBase64, pathSegments, safeSegments } from "./pack
 const common = (...paths: string[]) => commonFolder(paths.map(pathSegments)).join("/");
 
 describe("package paths", () => {
-  it("splits recorded paths at either separator", () => {
-    expect(pathSegments("C:\\Cases\\A\\x.pdf")).toEqual(["C:", "Cases", "A", "x.pdf"]);
+  it("splits recorded paths at \"/\" only; a backslash belongs to the name", () => {
     expect(pathSegments("/home/ann//case/x.pdf")).toEqual(["home", "ann", "case", "x.pdf"]);
+    expect(pathSegments("/home/ann/report\\v2.pdf")).toEqual(["home", "ann", "report\\v2.pdf"]);
   });
 
   it.each([
-    { paths: ["C:\\Cases\\A\\x.pdf", "C:\\Cases\\A\\sub\\y.txt"], folder: "C:/Cases/A" },
+    { paths: ["/cases/a\\b.pdf", "/cases/a\\c.txt"], folder: "cases" },
     { paths: ["/home/ann/case/x.pdf", "/home/ann/case/sub/y.txt"], folder: "home/ann/case" },
     { paths: ["/home/ann/case/x.pdf"], folder: "home/ann/case" },
     { paths: ["/cases/A", "/cases/A/x.pdf", "/cases/A/sub/y.txt"], folder: "cases" },
     { paths: ["/a/one/x", "/b/two/y"], folder: "" },
-    { paths: ["C:\\A\\x", "D:\\A\\x"], folder: "" },
+    { paths: ["/a\\x/y", "/a\\z/y"], folder: "" },
     { paths: ["/a/x", "/a/x"], folder: "a" },
     { paths: [], folder: "" },
   ])("finds the common folder $folder of $paths", ({ paths, folder }) => {

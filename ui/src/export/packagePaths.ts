@@ -1,15 +1,17 @@
 // Where the files of a package are restored: the common folder of their recorded paths, each
 // entry's path below the project folder, and the checks that keep every entry inside that folder.
 
-/** The segments of a recorded path: backslashes count as "/", empty segments are dropped. */
+/**
+ * The segments of a recorded path, split at "/" ("\" is an ordinary character in names here); empty
+ * segments are dropped.
+ */
 export function pathSegments(path: string): string[] {
-  return path.replace(/\\/g, "/").split("/").filter((segment) => segment !== "");
+  return path.split("/").filter((segment) => segment !== "");
 }
 
 /**
  * The longest run of leading segments that every path shares, at most one segment fewer than the
- * shortest path has, so that no entry's whole path is taken in. "/"-rooted and drive-letter paths
- * are treated alike: a drive letter is just the first segment.
+ * shortest path has, so that no entry's whole path is taken in.
  */
 export function commonFolder(paths: readonly (readonly string[])[]): string[] {
   if (paths.length === 0) return [];
