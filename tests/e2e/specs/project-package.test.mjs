@@ -39,7 +39,7 @@ async function waitUntilIdle(app, timeoutMsg) {
 
 // Runs the import through both dialogs.
 async function importPackage(app, packagePath, folder) {
-  await app.browser.execute(() => window.__quilloryProjectPackage.importProject());
+  await app.key("ctrl+shift+i");
   await chooseInFileDialog("Open File", packagePath);
   await chooseInFileDialog(RESTORE_TITLE, folder);
 }
@@ -89,7 +89,7 @@ test("a project travels as a package to another data folder with its files, note
     await app.browser.waitUntil(async () => (await boardCards(app)).length === 3, { timeoutMsg: "the board did not load" });
     await recordAlerts(app);
 
-    await app.browser.execute(() => window.__quilloryProjectPackage.openExportProject());
+    await app.key("ctrl+shift+e");
     const confirm = await app.browser.$("button=Export Project");
     await confirm.waitForDisplayed();
     await confirm.click();

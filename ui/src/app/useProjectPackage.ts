@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import { failureText } from "../bridge";
 import type { BusyKind } from "../dialogs/BusyOverlay";
 import type { ExportProjectDialogProps } from "../export/ExportProjectDialog";
@@ -7,12 +7,6 @@ import { importProjectPackage } from "../export/projectImport";
 import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
-
-declare global {
-  interface Window {
-    __quilloryProjectPackage?: { openExportProject(): void; importProject(): void };
-  }
-}
 
 /** The root's package export (its dialog and the save) and the package import, with the busy overlay. */
 export function useProjectPackage(setBusy: (kind: BusyKind | null) => void) {
@@ -59,21 +53,6 @@ export function useProjectPackage(setBusy: (kind: BusyKind | null) => void) {
       setBusy(null);
     }
   }, [setBusy]);
-
-  // Under automation the two operations are reachable as the menus reach them.
-  const latest = useRef({ openExportProject, importProject });
-  latest.current = { openExportProject, importProject };
-  useEffect(() => {
-    if (typeof navigator === "undefined" || !navigator.webdriver) return;
-    const hook = {
-      openExportProject: () => latest.current.openExportProject(),
-      importProject: () => void latest.current.importProject(),
-    };
-    window.__quilloryProjectPackage = hook;
-    return () => {
-      if (window.__quilloryProjectPackage === hook) delete window.__quilloryProjectPackage;
-    };
-  }, []);
 
   const exportDialog: ExportProjectDialogProps = {
     open: exportOpen,
