@@ -21,7 +21,7 @@ vi.mock("./board/Board", async () => {
       panToNode() {},
     }));
     return (
-      <div>
+      <div data-testid="board">
         <button type="button" onClick={() => operations.onDeleteNodes([...props.selectedNodeIds])}>
           Remove
         </button>
@@ -205,7 +205,7 @@ describe("application root", () => {
     fireEvent.click(within(await screen.findByRole("dialog")).getByRole("button", { name: "Remove" }));
     await settled(() => expect(window.alert).toHaveBeenCalledWith("Failed to delete nodes"));
     await settled(() => expect(screen.queryByRole("dialog")).toBeNull());
-    expect(screen.getByText("keep.txt")).toBeTruthy();
+    expect(within(screen.getByTestId("board")).getByText("keep.txt")).toBeTruthy();
   });
 
   it("shows File Not Found for a missing card without asking the opener, and opens its last folder", async () => {

@@ -12,23 +12,20 @@ import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
 import { useExport } from "./app/useExport";
 import { useFileOpener } from "./app/useFileOpener";
 import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
-import { useGeneratedViews } from "./app/useGeneratedViews";
-import { useProjectPackage } from "./app/useProjectPackage";
 import { useProjectHandlers } from "./app/useProjectHandlers";
+import { useInspector } from "./app/useInspector";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
 import { Board, type BoardHandle, type BoardProps } from "./board/Board";
 import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
-import { TimelineDialog } from "./dialogs/TimelineDialog";
-import { TreeDialog } from "./dialogs/TreeDialog";
-import { ExportProjectDialog } from "./export/ExportProjectDialog";
 import { ExportDialog } from "./export/ExportDialog";
 import { MissingFileDialog } from "./dialogs/MissingFileDialog";
 import { ProjectDialogs } from "./dialogs/ProjectDialogs";
 import { ConfirmDialog, TooltipProvider } from "./kit";
 import { KeyboardShortcutsDialog } from "./panels/KeyboardShortcutsDialog";
+import { InspectorPanel } from "./panels/InspectorPanel";
 import { ProjectSidebar } from "./panels/ProjectSidebar";
 import { StatusBar } from "./panels/StatusBar";
 import { TopBar } from "./panels/TopBar";
@@ -77,8 +74,6 @@ export function App() {
   selectionRef.current = selectedNodeIds;
   const boardRef = useRef<BoardHandle>(null);
   const exporting = useExport({ boardRef, busy, setBusy });
-  const projectPackage = useProjectPackage(setBusy);
-  const generatedViews = useGeneratedViews();
   const boardFrameRef = useRef<HTMLDivElement>(null);
   const lastStoredView = useRef(new Map<Id, Viewport>());
 
@@ -93,12 +88,15 @@ export function App() {
   const onHiddenFiles = useCallback(() => setDotNoticeOpen(true), []);
   const cards = useCardActions({ selection: selectionRef, setSelection: setSelectedNodeIds, onHiddenFiles });
   const { forgetDrag } = cards;
+  const inspector = useInspector({ selectedNodeIds, relationships, currentProjectId: currentProject?.id ?? null });
+  const { highlightOff } = inspector;
 
   const clearSelection = useCallback(() => {
+    highlightOff();
     setSelectedNodeIds(EMPTY_SET);
     setSelectedRelationshipId(null);
     forgetDrag();
-  }, [forgetDrag]);
+  }, [forgetDrag, highlightOff]);
 
   // Another project's selection must never reach this project's deletions.
   useFollowCurrentProject(setViewport, clearSelection, lastStoredView);
@@ -143,6 +141,7 @@ export function App() {
   });
 
   const onSelectNodes = useCallback((ids: Id[], additive: boolean) => {
+    highlightOff();
     setSelectedNodeIds((previous) => {
       if (!additive) return new Set(ids);
       const next = new Set(previous);
@@ -152,7 +151,7 @@ export function App() {
       }
       return next;
     });
-  }, []);
+  }, [highlightOff]);
 
   const onDeleteNodes = useCallback((ids: Id[]) => {
     console.log("[app] requestDeleteNodes", ids);
@@ -163,9 +162,10 @@ export function App() {
   const onRedo = () => void useUndoStore.getState().redo();
 
   const clearAll = useCallback(() => {
+    highlightOff();
     setSelectedNodeIds(EMPTY_SET);
     setSelectedRelationshipId(null);
-  }, []);
+  }, [highlightOff]);
 
   const search = useBoardSearch({
     panToNode: (id) => boardRef.current?.panToNode(id),
@@ -199,8 +199,6 @@ export function App() {
     toggleCritical: analysis.toggleCritical,
     togglePrivilege: analysis.togglePrivilege,
     openExport: exporting.openExport,
-    ...projectPackage.operations,
-    ...generatedViews.operations,
     onRelationshipSelect: setSelectedRelationshipId,
     toggleSnapToGrid: () => setSnapToGrid((on) => !on),
     toggleAlignmentGuides: () => setAlignmentGuides((on) => !on),
@@ -222,7 +220,8 @@ export function App() {
     relationships,
     selectedNodeIds,
     selectedRelationshipId,
-    highlightNodeIds: search.highlightNodeIds,
+    // A board search's highlight takes precedence over the inspector's.
+    highlightNodeIds: search.highlightNodeIds ?? inspector.highlightNodeIds,
     highlightRelationshipIds: search.highlightRelationshipIds,
     searchFocusNodeId: search.searchFocusNodeId,
     criticalScores: analysis.criticalScores,
@@ -271,7 +270,19 @@ export function App() {
                 <Board ref={boardRef} {...boardProps} />
               </div>
             </main>
-            {/* The inspector goes here, at the right of the board; it folds away with inspectorCollapsed. */}
+            <InspectorPanel
+              collapsed={inspectorCollapsed}
+              onToggle={operations.toggleInspector}
+              selectedNodes={nodes.filter((node) => selectedNodeIds.has(node.id))}
+              allNodes={nodes}
+              relationships={relationships}
+              project={currentProject}
+              onRenameNode={operations.onRenameNode}
+              onOpenFile={opener.openNode}
+              onRevealFile={opener.revealNode}
+              onSelectNode={(id) => onSelectNodes([id], false)}
+              {...inspector}
+            />
             {inspectorCollapsed ? (
               <FloatingExpandButton side="right" onClick={() => setInspectorCollapsed(false)} />
             ) : null}
@@ -313,9 +324,6 @@ export function App() {
           <SearchHelpDialog open={search.searchHelpOpen} onOpenChange={search.onSearchHelpOpenChange} />
           <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <ExportDialog {...exporting.dialog} />
-          <ExportProjectDialog {...projectPackage.exportDialog} />
-          <TimelineDialog {...generatedViews.timelineDialog} />
-          <TreeDialog {...generatedViews.treeDialog} />
           <BusyOverlay kind={busy} />
         </div>
       </TooltipProvider>

@@ -55,6 +55,8 @@ import { drawnArea, needsRedraw } from "./culling";
 import { installCpuBackedCanvases } from "./canvasBacking";
 import { applyTransform, cssTransform, transformBetween } from "./viewTransform";
 import { ViewSettler } from "./viewSettler";
+import { BoardPageControls } from "./BoardPageControls";
+import { useBoardPageControls } from "./useBoardPageControls";
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
 import { animationFrame, prepareExport, renderStageImage, type ExportOverrides } from "../export/stageImage";
 
@@ -244,7 +246,8 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     setDrawingState(next);
   };
   const [dropTargetId, setDropTargetId] = useState<Id | null>(null);
-  const [twoWay] = useState(false);
+  const controls = useBoardPageControls(containerRef);
+  const twoWay = controls.twoWay;
   const [picker, setPicker] = useState<LabelPickerState | null>(null);
   // While an export renders: what the layers draw in place of their on-screen settings.
   const [exportOverrides, setExportOverrides] = useState<ExportOverrides | null>(null);
@@ -493,7 +496,10 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   // Card drags and the alignment guides.
   const cardHandlers = {
     onSelect: (ids: Id[], additive: boolean) => latest.current.onSelectNodes?.(ids, additive),
-    onContextMenu: (node: Node, event: MouseEvent) => latest.current.onNodeContextMenu?.(node, event),
+    onContextMenu: (node: Node, event: MouseEvent) => {
+      controls.openNodeMenu(node, event);
+      latest.current.onNodeContextMenu?.(node, event);
+    },
     onDragStart: (node: Node) => latest.current.onDragNodeStart?.(node),
     onDragMove: (node: Node, position: Point) => {
       if (latest.current.alignmentGuides) {
@@ -571,6 +577,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     [],
   );
 
+  const { openRelationshipMenu, closeMenu } = controls;
   const arrowCallbacks = useMemo(
     () => ({
       onSelect: (id: Id) => latest.current.onRelationshipSelect?.(id),
@@ -585,12 +592,16 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           text: (relationship?.type ?? "").trim(),
         });
       },
-      onContextMenu: (id: Id, event: MouseEvent) => latest.current.onRelationshipContextMenu?.(id, event),
+      onContextMenu: (id: Id, event: MouseEvent) => {
+        openRelationshipMenu(id, event);
+        latest.current.onRelationshipContextMenu?.(id, event);
+      },
       onUpdate: (id: Id, patch: RelationshipPatch) => latest.current.onRelationshipUpdate?.(id, patch),
     }),
-    [],
+    [openRelationshipMenu],
   );
   const closePicker = useCallback(() => setPicker(null), []);
+  const liveView = useCallback(() => viewRef.current, []);
 
   // Double-clicks are taken from the page's own event, so that a slow frame between the two
   // clicks never splits them: a card opens, an arrow gets the label picker.
@@ -659,6 +670,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         scaleY={view.zoom}
         style={{ transformOrigin: "0 0" }}
         onMouseDown={onStageMouseDown}
+        onClick={closeMenu}
         onMouseMove={notePointer}
         onMouseUp={notePointer}
         onWheel={(e) => {
@@ -780,6 +792,16 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           />
         </Layer>
       </Stage>
+
+      <BoardPageControls
+        controls={controls}
+        nodesById={nodesById}
+        relationships={props.relationships}
+        operations={operationsOfRoot}
+        gridVisible={view.gridVisible}
+        liveView={liveView}
+        zoomToFit={operations.zoomToFit}
+      />
 
       {picker && (
         <LabelPicker
