@@ -170,6 +170,7 @@ export function App() {
   const search = useBoardSearch({
     panToNode: (id) => boardRef.current?.panToNode(id),
     clearSelection: () => operations.clearSelection(),
+    onBoardSearch: highlightOff,
   });
   const analysis = useAnalysisOverlays();
 
