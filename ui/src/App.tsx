@@ -14,6 +14,7 @@ import { useFileOpener } from "./app/useFileOpener";
 import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
 import { useProjectHandlers } from "./app/useProjectHandlers";
 import { useInspector } from "./app/useInspector";
+import { usePreferencesDialog } from "./app/usePreferencesDialog";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
 import { Board, type BoardHandle, type BoardProps } from "./board/Board";
@@ -29,6 +30,7 @@ import { InspectorPanel } from "./panels/InspectorPanel";
 import { ProjectSidebar } from "./panels/ProjectSidebar";
 import { StatusBar } from "./panels/StatusBar";
 import { TopBar } from "./panels/TopBar";
+import { PreferencesDialog } from "./preferences/PreferencesDialog";
 import { SearchHelpDialog } from "./search/SearchHelpDialog";
 import { useNodeStore } from "./stores/nodeStore";
 import { usePreferencesStore } from "./stores/preferencesStore";
@@ -84,6 +86,7 @@ export function App() {
   const storeViewport = useDebouncedViewportStore(lastStoredView);
   const opener = useFileOpener();
   const projectHandlers = useProjectHandlers({ setSnapToGrid, setAlignmentGuides });
+  const preferences = usePreferencesDialog();
 
   const onHiddenFiles = useCallback(() => setDotNoticeOpen(true), []);
   const cards = useCardActions({ selection: selectionRef, setSelection: setSelectedNodeIds, onHiddenFiles });
@@ -197,6 +200,7 @@ export function App() {
     onRedo,
     clearSearch: search.clearSearch,
     showSearchHelp: search.showSearchHelp,
+    openPreferences: preferences.openPreferences,
     toggleCritical: analysis.toggleCritical,
     togglePrivilege: analysis.togglePrivilege,
     openExport: exporting.openExport,
@@ -325,6 +329,7 @@ export function App() {
           <SearchHelpDialog open={search.searchHelpOpen} onOpenChange={search.onSearchHelpOpenChange} />
           <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <ExportDialog {...exporting.dialog} />
+          <PreferencesDialog open={preferences.preferencesOpen} onOpenChange={preferences.setPreferencesOpen} />
           <BusyOverlay kind={busy} />
         </div>
       </TooltipProvider>

@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./App";
+import { AutoUpdater } from "./updater/AutoUpdater";
 import "./index.css";
 
 // A file dragged from the desktop must never replace the page.
@@ -25,5 +26,6 @@ for (const [type, word] of [
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
     <App />
+    <AutoUpdater />
   </StrictMode>,
 );

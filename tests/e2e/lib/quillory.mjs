@@ -82,8 +82,9 @@ async function windowId() {
   throw new Error("the Quillory window did not appear");
 }
 
-// Options: env (more environment for the program), program (another executable to start).
-export async function startQuillory({ env = {}, program = programPath } = {}) {
+// Options: env (more environment for the program), program (another executable to start), args (more
+// arguments after --automation).
+export async function startQuillory({ env = {}, program = programPath, args = [] } = {}) {
   await stat(program).catch(() => {
     throw new Error(`no program at ${program}: build the test preset or set QUILLORY_BIN`);
   });
@@ -164,7 +165,7 @@ export async function startQuillory({ env = {}, program = programPath } = {}) {
         browserName: "Quillory",
         // WebKitWebDriver speaks classic WebDriver only; without this webdriverio asks for BiDi.
         "wdio:enforceWebDriverClassic": true,
-        "webkitgtk:browserOptions": { binary: program, args: ["--automation"] },
+        "webkitgtk:browserOptions": { binary: program, args: ["--automation", ...args] },
       },
     });
     await app.browser.waitUntil(
