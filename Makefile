@@ -1,5 +1,5 @@
 # The two commands of the README: `make run` and `make test`.
-.PHONY: run test build bench bootstrap
+.PHONY: run test build bench bootstrap release
 
 bootstrap:
 	scripts/bootstrap
@@ -16,3 +16,12 @@ test:
 
 bench:
 	bench/run
+
+# The release package under build/release/package; QUILLORY_SIGNING_KEY=<minisign secret key> signs it.
+# QUILLORY_RELEASE_HOST and QUILLORY_UPDATER_PUBKEY, when given, set the update feed compiled in.
+RELEASE_SETTINGS = $(if $(QUILLORY_RELEASE_HOST),-DQUILLORY_RELEASE_HOST=$(QUILLORY_RELEASE_HOST)) \
+	$(if $(QUILLORY_UPDATER_PUBKEY),-DQUILLORY_UPDATER_PUBKEY=$(QUILLORY_UPDATER_PUBKEY))
+release: bootstrap
+	cmake --preset release $(RELEASE_SETTINGS)
+	cmake --build --preset release -j $$(nproc)
+	QUILLORY_SIGNING_KEY="$(QUILLORY_SIGNING_KEY)" scripts/package-release build/release
