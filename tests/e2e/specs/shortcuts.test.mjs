@@ -46,3 +46,35 @@ test("panel, history and zoom keys act once each", () =>
       timeoutMsg: "Ctrl+0 did not fit the board",
     });
   }));
+
+const pressed = (app, label) => () =>
+  app.browser.execute((label) => document.querySelector(`button[aria-label='${label}']`)?.getAttribute("aria-pressed") ?? null, label);
+const dialogCount = (app) => () => app.browser.execute(() => document.querySelectorAll("[role=dialog]").length);
+
+test("analysis, search and export accelerators act once each", () =>
+  withQuillory("keys-once-features", async (app) => {
+    await openProjectWithCards(app, ["a.txt", "b.txt"]);
+    const switches = async () => ({
+      critical: await pressed(app, "Critical Path")(),
+      privilege: await pressed(app, "Privilege Shield")(),
+    });
+    await app.key("ctrl+alt+c");
+    await expectSettled(app, switches, { critical: "true", privilege: "false" }, "Ctrl+Alt+C");
+    await app.key("ctrl+alt+p");
+    await expectSettled(app, switches, { critical: "true", privilege: "true" }, "Ctrl+Alt+P");
+    await app.key("ctrl+alt+c");
+    await expectSettled(app, switches, { critical: "false", privilege: "true" }, "Ctrl+Alt+C again");
+
+    await app.key("ctrl+f");
+    await expectSettled(app, () => app.browser.execute(() => document.activeElement?.id ?? ""), "search-input", "Ctrl+F");
+    await app.key("Escape");
+    await expectSettled(app, () => app.browser.execute(() => document.activeElement?.id ?? ""), "", "Escape leaves the box");
+
+    // Each export key opens one dialog (Ctrl+Alt+R is the PDF report).
+    for (const keys of ["ctrl+shift+p", "ctrl+alt+r", "ctrl+shift+n", "ctrl+shift+v", "ctrl+shift+e"]) {
+      await app.key(keys);
+      await expectSettled(app, dialogCount(app), 1, keys);
+      await app.key("Escape");
+      await expectSettled(app, dialogCount(app), 0, `${keys} dialog closed`);
+    }
+  }));

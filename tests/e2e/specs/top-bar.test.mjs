@@ -136,6 +136,23 @@ test("top bar menus show their hints and states and run their actions once", () 
     await app.key("ctrl+shift+slash");
     await expectSettled(app, openDialogTitles(app), ["Search Help"], "Ctrl+Shift+/ opens Search Help only");
     await app.key("Escape");
+    await expectSettled(app, openDialogTitles(app), [], "Search Help closed");
+    await (await app.browser.$("[aria-label='Search help']")).click();
+    await expectSettled(app, openDialogTitles(app), ["Search Help"], "the Search help button");
+    await app.key("Escape");
+    await expectSettled(app, openDialogTitles(app), [], "Search Help closed again");
+
+    // The theme switch highlights the stored choice and shows its palette.
+    const theme = () =>
+      app.browser.execute(() => ({
+        dark: document.documentElement.classList.contains("dark"),
+        pressed: [...document.querySelectorAll("button[aria-pressed=true]")].map((b) => b.getAttribute("aria-label")).filter((l) => l.endsWith("Mode") || l.endsWith("Theme")),
+      }));
+    await (await app.browser.$("[aria-label='Dark Mode']")).click();
+    await expectSettled(app, theme, { dark: true, pressed: ["Dark Mode"] }, "Dark Mode");
+    await (await app.browser.$("[aria-label='System Theme']")).click();
+    await expectSettled(app, theme, { dark: false, pressed: ["System Theme"] }, "System Theme");
+
     await app.key("ctrl+n");
     await expectSettled(app, openDialogTitles(app), ["Create project"], "Ctrl+N opens the create dialog");
   }));
