@@ -209,6 +209,11 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
         if (fs::is_directory(fs::symlink_status(installed, error))) {
             return std::unexpected("Cannot install " + relative.string() + ": a folder of that name is in the way");
         }
+        auto folder = installed.parent_path();
+        while (!fs::exists(folder, error) && folder != target.prefix) folder = folder.parent_path();
+        if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+            return std::unexpected("Cannot install " + relative.string() + ": " + folder.string() + " is not writable");
+        }
     }
     std::vector<fs::path> order;
     for (const auto& relative : *files) {

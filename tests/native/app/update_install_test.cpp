@@ -179,6 +179,14 @@ TEST_F(UpdateInstall, AnInstallFolderThatCannotBeWrittenFailsClearlyAndChangesNo
     ASSERT_FALSE(read_only);
     EXPECT_EQ(read_only.error(), "Cannot install the update into " + prefix_.string() + ": Permission denied");
     expect_unchanged();
+
+    // A writable install folder with a read-only bin/ moves nothing, not even the other files.
+    fs::permissions(prefix_ / "bin", fs::perms::owner_read | fs::perms::owner_exec);
+    const auto read_only_bin = install(update);
+    fs::permissions(prefix_ / "bin", fs::perms::owner_all);
+    ASSERT_FALSE(read_only_bin);
+    EXPECT_EQ(read_only_bin.error(), "Cannot install bin/quillory: " + (prefix_ / "bin").string() + " is not writable");
+    expect_unchanged();
 }
 
 TEST(UpdateInstallTarget, TheProgramMustSitInABinFolder) {
