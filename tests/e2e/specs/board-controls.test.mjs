@@ -28,7 +28,8 @@ test("a file card's menu and a folder card's menu; a click on the empty board cl
   withQuillory("controls-card-menu", async (app) => {
     await openBoard(app, [
       { name: "memo.txt", posX: 0, posY: 0 },
-      { name: "evidence", folder: true, posX: 260, posY: 0 },
+      // low on the board, so that its long menu must move up to stay whole
+      { name: "evidence", folder: true, posX: 260, posY: 560 },
     ]);
     const screen = await screenOfBoard(app);
 
@@ -42,7 +43,7 @@ test("a file card's menu and a folder card's menu; a click on the empty board cl
     assert.notEqual(colours[0], "rgb(220, 38, 38)");
 
     // A right-click on another card replaces the menu.
-    await clickAt(await screen(centreOf({ posX: 260, posY: 0 })), 3);
+    await clickAt(await screen(centreOf({ posX: 260, posY: 560 })), 3);
     const folderItems = await waitFor(app, () => menuEntries(app), (items) => items?.length > 5, "folder card menu");
     assert.deepEqual(folderItems, [
       "Open",
@@ -58,6 +59,12 @@ test("a file card's menu and a folder card's menu; a click on the empty board cl
       "---",
       "Remove from project",
     ]);
+    const inside = await app.browser.execute(() => {
+      const menu = document.querySelector("[data-testid=board-context-menu]").getBoundingClientRect();
+      const board = document.querySelector("[data-testid=board]").getBoundingClientRect();
+      return menu.bottom <= board.bottom && menu.right <= board.right && menu.top >= board.top;
+    });
+    assert.equal(inside, true);
 
     await clickAt(await screen(EMPTY));
     await waitFor(app, () => menuEntries(app), (items) => items === null, "menu closed by a click on the board");

@@ -1,5 +1,6 @@
-import type { ReactNode, SyntheticEvent } from "react";
+import { type ReactNode, type SyntheticEvent, useLayoutEffect, useRef } from "react";
 import { joinClasses } from "../kit";
+import { menuPlacement } from "./boardMenuState";
 
 /** Keeps presses, double clicks and right-clicks on a page control away from the board under it. */
 export const keepFromBoard = {
@@ -13,8 +14,24 @@ export const keepFromBoard = {
 
 /** A context menu's box over the board, its top-left corner at (x, y) inside the board's container. */
 export function BoardMenu({ x, y, label, children }: { x: number; y: number; label: string; children: ReactNode }) {
+  const box = useRef<HTMLDivElement>(null);
+  // Near the container's edges the menu moves in, so that none of its items is cut off.
+  useLayoutEffect(() => {
+    const element = box.current;
+    const container = element?.offsetParent;
+    if (!element || !(container instanceof HTMLElement)) return;
+    const place = menuPlacement(
+      x,
+      y,
+      { width: element.offsetWidth, height: element.offsetHeight },
+      { width: container.clientWidth, height: container.clientHeight },
+    );
+    element.style.left = `${place.left}px`;
+    element.style.top = `${place.top}px`;
+  });
   return (
     <div
+      ref={box}
       role="menu"
       aria-label={label}
       data-testid="board-context-menu"
