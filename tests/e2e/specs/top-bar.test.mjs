@@ -2,6 +2,8 @@
 // real program, driven by clicks and by keys typed into the window.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
+import { writeFile } from "node:fs/promises";
+import path from "node:path";
 import { test } from "node:test";
 import { promisify } from "node:util";
 import { windowGeometry, withQuillory } from "../lib/quillory.mjs";
@@ -218,4 +220,10 @@ test("keys in the search box stay there; Escape and Delete act on the board", ()
     await expectSettled(app, statusText(app), { counts: "2 nodes, 1 relationships", selected: null }, "Ctrl+Z brings it back");
     const lastAction = await app.browser.execute(() => document.querySelector("[data-testid=status-last-action]")?.textContent);
     assert.equal(lastAction, "Undone: Relationship deleted");
+
+    // A card dropped on the board counts at once.
+    const added = path.join(app.dataHome, "case files", "added.txt");
+    await writeFile(added, "x");
+    await hook(app, "handleExternalDrop", [added], { x: 600, y: 600 });
+    await expectSettled(app, statusText(app), { counts: "3 nodes, 1 relationships", selected: null }, "a dropped card counts");
   }));
