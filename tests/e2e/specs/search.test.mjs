@@ -43,13 +43,13 @@ async function offCentre(app, id) {
 }
 
 async function addArrows(app, project, pairs) {
-  for (const [source, target] of pairs) {
+  for (const [source, target, label = ""] of pairs) {
     ok(
       await app.call("create_relationship", {
         projectId: project.id,
         sourceId: source.id,
         targetId: target.id,
-        type: "",
+        type: label,
         bidirectional: false,
         controlX: 0,
         controlY: 0,
@@ -64,9 +64,10 @@ async function addArrows(app, project, pairs) {
   await waitFor(app, () => sceneList(app, "arrows"), (arrows) => arrows.length === pairs.length, "arrows on the board");
 }
 
-test("a word steps through its matches with Enter, pans to each, and Escape clears", () =>
+test("a word steps through its matches with Enter, pans to each, and Escape clears; a label lights its arrows", () =>
   withQuillory("search-matches", async (app) => {
-    const { nodes } = await openProjectWithCards(app, ["memo b.txt", "photo.png", "Memo a.txt"]);
+    const { project, nodes } = await openProjectWithCards(app, ["memo b.txt", "photo.png", "Memo a.txt"]);
+    await addArrows(app, project, [[nodes[0], nodes[1], "Reply to"]]);
     const [memoB, photo, memoA] = nodes.map((node) => node.id);
     await typeInSearch(app, "memo");
     await waitFor(app, () => status(app), (text) => text === "1 of 2", "the counter after typing");
@@ -85,6 +86,14 @@ test("a word steps through its matches with Enter, pans to each, and Escape clea
     cards = await waitFor(app, () => drawn(app), (c) => c[photo].opacity === 1, "the cards undimmed");
     assert.equal(await app.browser.execute(() => document.getElementById("search-input").value), "");
     assert.notEqual(cards[memoB].outline, "#8b5cf6");
+
+    // both ends of the matching arrow stay lit, the arrow is drawn thicker, and there is no counter
+    const arrowWidth = async () => (await sceneList(app, "drawnArrows"))[0]?.width;
+    const plainWidth = await arrowWidth();
+    await typeInSearch(app, "label:reply");
+    cards = await waitFor(app, () => drawn(app), (c) => c[memoA].opacity === 0.35, "the card off the arrow dimmed");
+    assert.deepEqual([cards[memoB].opacity, cards[photo].opacity, await status(app)], [1, 1, null]);
+    assert.equal(await arrowWidth(), plainWidth + 1);
   }));
 
 test("a project: query filters the sidebar and one that matches nothing says so", () =>
