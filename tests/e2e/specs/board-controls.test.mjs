@@ -135,7 +135,9 @@ test("Remove from project with three cards selected asks for and removes only th
     await chooseMenuItem(app, "Remove from project");
     const dialog = await app.browser.$("[role=alertdialog], [role=dialog]");
     await dialog.waitForDisplayed({ timeout: 5000 });
-    assert.match(await dialog.getText(), /Remove nodes/);
+    const question = await dialog.getText();
+    assert.match(question, /Remove nodes/);
+    assert.match(question, /Original files on disk won't be affected\./);
     await (await dialog.$("button=Remove")).click();
     const left = await waitFor(app, () => storedNodes(app, project), (list) => list.length === 2, "one card removed");
     assert.deepEqual(left.map((node) => node.id).sort(), [nodes[0].id, nodes[2].id].sort());

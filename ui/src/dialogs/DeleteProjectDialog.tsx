@@ -11,7 +11,7 @@ export interface DeleteProjectDialogProps {
 }
 
 export const REMOVAL_WARNING =
-  "This will remove all files and relationships. Original files in Finder/Explorer won't be affected.";
+  "This will remove all files and relationships. Original files on disk won't be affected.";
 
 export function DeleteProjectDialog({ open, onOpenChange, project, onConfirm }: DeleteProjectDialogProps) {
   const [deleting, setDeleting] = useState(false);
