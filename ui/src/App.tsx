@@ -172,7 +172,6 @@ export function App() {
 
   const search = useBoardSearch({
     panToNode: (id) => boardRef.current?.panToNode(id),
-    clearSelection: () => operations.clearSelection(),
     onBoardSearch: highlightOff,
   });
   const analysis = useAnalysisOverlays();

@@ -21,10 +21,9 @@ function setup() {
   });
   useRelationshipStore.setState({ relationships: [aRelationship(10, 1, 4, 1, { type: "reply" })] });
   const panToNode = vi.fn();
-  const clearSelection = vi.fn();
   const onBoardSearch = vi.fn();
-  const hook = renderHook(() => useBoardSearch({ panToNode, clearSelection, onBoardSearch }));
-  return { hook, panToNode, clearSelection, onBoardSearch };
+  const hook = renderHook(() => useBoardSearch({ panToNode, onBoardSearch }));
+  return { hook, panToNode, onBoardSearch };
 }
 
 const sorted = (ids: ReadonlySet<number> | null) => (ids ? [...ids].sort() : null);
@@ -122,15 +121,12 @@ describe("useBoardSearch", () => {
     expect(hook.result.current.availableFileTypes).toEqual(["PDF", "PNG", "TXT"]);
   });
 
-  it("clears the selection and the search on Escape", () => {
-    const { hook, clearSelection } = setup();
+  it("clearSearch empties the box, the highlight and the filters", () => {
+    const { hook } = setup();
     act(() => hook.result.current.onSearchChange("memo"));
     act(() => hook.result.current.onToggleConnected());
-    act(() => {
-      window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape" }));
-    });
+    act(() => hook.result.current.clearSearch());
     const search = hook.result.current;
-    expect(clearSelection).toHaveBeenCalled();
     expect([search.searchValue, search.highlightNodeIds, search.filterConnected]).toEqual(["", null, true]);
   });
 

@@ -1,5 +1,5 @@
 // The root's board search: the search box's text, the filter menu, the highlighted cards and arrows,
-// the match list with its navigation, the "project:" filter of the sidebar, Escape, and the
+// the match list with its navigation, the "project:" filter of the sidebar and the
 // "Search Help" dialog. The search is evaluated on every edit of the text and every filter change.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import {
@@ -23,8 +23,6 @@ export const NO_MATCHES_MESSAGE = "No matches found";
 export interface BoardSearchOptions {
   /** moves the board's view onto a card */
   panToNode(id: Id): void;
-  /** Deselect All: no card and no arrow selected, the inspector's highlight off */
-  clearSelection(): void;
   /** a board search ran: the inspector's highlight of the selection is switched off */
   onBoardSearch?(): void;
 }
@@ -196,17 +194,6 @@ export function useBoardSearch(options: BoardSearchOptions): BoardSearch {
 
   // Once at start: the filters are at their defaults and the box is empty, so this clears.
   useEffect(() => clearSearch(), [clearSearch]);
-
-  // Escape, wherever the focus is, clears the selection and the search.
-  useEffect(() => {
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== "Escape") return;
-      latestOptions.current.clearSelection();
-      clearSearch();
-    };
-    window.addEventListener("keydown", onKeyDown);
-    return () => window.removeEventListener("keydown", onKeyDown);
-  }, [clearSearch]);
 
   // A board search's ids belong to the board that was searched: another project's board starts
   // without it. A "project:" filter stays, since picking a listed project is what it is for.
