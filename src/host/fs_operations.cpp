@@ -10,6 +10,7 @@
 
 #include <glib.h>
 
+#include "app/json_writer.hpp"
 #include "host/confined_paths.hpp"
 #include "host/extension_args.hpp"
 
@@ -71,7 +72,13 @@ Answer text_answer(const std::string& text) {
     if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
         return std::unexpected(std::string("the file is not valid UTF-8 text"));
     }
-    return nlohmann::json(text).dump();
+    // Written by hand: a package file of hundreds of megabytes is escaped many times faster so.
+    std::string json;
+    json.reserve(text.size() + text.size() / 16 + 2);
+    json.push_back('"');
+    app::append_escaped(json, text);
+    json.push_back('"');
+    return json;
 }
 
 Answer read_dir(const fs::path& path) {

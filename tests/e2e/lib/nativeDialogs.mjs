@@ -29,8 +29,8 @@ async function type(window, text) {
 }
 
 // The file chooser titled `title`: types `path` into its location field and accepts it.
-export async function chooseInFileDialog(title, path) {
-  const dialog = await findWindow(`^${title}$`);
+export async function chooseInFileDialog(title, path, { timeout = 10000 } = {}) {
+  const dialog = await findWindow(`^${title}$`, { timeout });
   await keys(dialog, "ctrl+l");
   await keys(dialog, "ctrl+a");
   await type(dialog, path);
