@@ -53,8 +53,10 @@ import {
 import { GridLayer } from "./GridLayer";
 import { drawnArea, needsRedraw } from "./culling";
 import { installCpuBackedCanvases } from "./canvasBacking";
+import { drawPendingNow, drawStaleHits, paintScenesNow } from "./layerPainting";
 import { applyTransform, cssTransform, transformBetween } from "./viewTransform";
 import { ViewSettler } from "./viewSettler";
+import { useLevelOfDetail } from "./useLevelOfDetail";
 import { BoardPageControls } from "./BoardPageControls";
 import { useBoardPageControls } from "./useBoardPageControls";
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
@@ -156,9 +158,25 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     const element = stageRef.current?.container();
     if (element) element.style.transform = cssTransform(transformBetween(paintedRef.current, viewRef.current));
   }, []);
+  // Draws the scene for a view in this frame (React and the canvases both), without the hit canvases.
+  const paintNow = useCallback(
+    (next: Viewport) => {
+      flushSync(() => drawView(next));
+      const stage = stageRef.current;
+      if (stage) paintScenesNow(stage);
+      paintedRef.current = next;
+      applyLiveView();
+    },
+    [applyLiveView, drawView],
+  );
   const settler = useMemo(
-    () => new ViewSettler(() => drawView(viewRef.current), VIEW_SETTLE_MS),
-    [drawView],
+    () =>
+      new ViewSettler(() => {
+        if (!sameView(paintedRef.current, viewRef.current)) paintNow(viewRef.current);
+        const stage = stageRef.current;
+        if (stage) drawStaleHits(stage);
+      }, VIEW_SETTLE_MS),
+    [paintNow],
   );
   useEffect(() => () => settler.cancel(), [settler]);
   const setView = useCallback(
@@ -167,11 +185,11 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       applyLiveView();
       const { width, height } = sizeRef.current;
       if (needsRedraw(visibleArea(drawnRef.current, width, height), visibleArea(next, width, height))) {
-        drawView(next);
+        paintNow(next);
       }
       settler.changed();
     },
-    [applyLiveView, drawView, settler],
+    [applyLiveView, paintNow, settler],
   );
   const setViewNow = useCallback(
     (next: Viewport) => {
@@ -195,13 +213,13 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   // hit tests, card drags and handles work on what is shown.
   const drawNow = useCallback(() => {
     const stage = stageRef.current;
-    if (!stage || sameView(paintedRef.current, viewRef.current)) return;
-    settler.cancel();
-    flushSync(() => drawView(viewRef.current));
-    stage.draw();
-    paintedRef.current = viewRef.current;
-    applyLiveView();
-  }, [applyLiveView, drawView, settler]);
+    if (!stage) return;
+    if (!sameView(paintedRef.current, viewRef.current)) {
+      settler.cancel();
+      paintNow(viewRef.current);
+    }
+    drawStaleHits(stage);
+  }, [paintNow, settler]);
   // A pointer position of the stage (on its painted canvases) in pixels of the container as the
   // local view shows it.
   const onScreen = useCallback(
@@ -254,6 +272,13 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const { labels: recentLabels, addLabel } = useRecentLabels(10);
 
   const nodesById = useMemo(() => new Map(props.nodes.map((node) => [node.id, node])), [props.nodes]);
+  const detailOf = useLevelOfDetail({
+    nodes: props.nodes,
+    relationships: props.relationships,
+    nodesById,
+    zoom: view.zoom,
+    forceFull: exportOverrides != null,
+  });
 
   const setCursor = useCallback((cursor: string) => {
     const container = stageRef.current?.container();
@@ -626,6 +651,17 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const notePointer = () => {
     const pointer = stageRef.current?.getPointerPosition();
     if (pointer) pointerRef.current = onScreen(pointer);
+    detailOf.notePointer(pointer ? screenToBoard(paintedRef.current, pointer) : null);
+  };
+  // Before a press reaches the scene: in plain detail the card or arrow under it is put into the
+  // scene, and whatever waits to be drawn is drawn, so that the press hits what it was aimed at.
+  const pressAt = (event: MouseEvent) => {
+    const stage = stageRef.current;
+    if (!stage) return;
+    stage.setPointersPositions(event);
+    const pointer = stage.getPointerPosition();
+    if (pointer) detailOf.notePointer(screenToBoard(paintedRef.current, pointer), true);
+    drawPendingNow(stage);
   };
 
   const area = useMemo(() => visibleArea(view, size.width, size.height), [view, size.width, size.height]);
@@ -643,7 +679,10 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       className="relative h-full w-full overflow-hidden rounded-2xl border border-[var(--canvas-border)] bg-gradient-to-br from-[#f8fafc] via-white to-[#f1f5f9] shadow-inner"
       onContextMenu={(e) => e.preventDefault()}
       onDoubleClick={onDoubleClick}
-      onMouseDownCapture={drawNow}
+      onMouseDownCapture={(e) => {
+        drawNow();
+        pressAt(e.nativeEvent);
+      }}
       onTouchStartCapture={drawNow}
       onMouseLeave={endPan}
       onDragEnter={(e) => {
@@ -704,6 +743,9 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
           <FileNodesLayer
             nodes={props.nodes}
             drawnArea={exportOverrides ? undefined : drawn}
+            index={detailOf.cardIndex}
+            detail={detailOf.detail}
+            pointerCardId={detailOf.pointerCardId}
             selectedIds={props.selectedNodeIds}
             snapToGrid={props.snapToGrid ?? false}
             gridVisible={view.gridVisible}
@@ -760,6 +802,9 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
             relationships={props.relationships}
             nodesById={nodesById}
             drawnArea={exportOverrides ? undefined : drawn}
+            layout={detailOf.arrowLayout}
+            detail={detailOf.detail}
+            pointerArrowId={detailOf.pointerArrowId}
             selectedId={props.selectedRelationshipId}
             highlightIds={props.highlightNodeIds}
             highlightRelationshipIds={props.highlightRelationshipIds}

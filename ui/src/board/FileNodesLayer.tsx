@@ -1,17 +1,26 @@
 import type Konva from "konva";
-import { memo, useCallback, useRef, useState } from "react";
+import { memo, useCallback, useMemo, useRef, useState } from "react";
 import type { Id, Node } from "../types";
 import type { AnchorName } from "./CardAnchors";
 import { GRID_STEP } from "./constants";
 import { NodeCard } from "./NodeCard";
 import { dragPosition } from "./snapping";
-import { cardInArea } from "./culling";
+import { cardIndexOf, cardsInArea } from "./cardLayout";
+import type { BoardDetail } from "./levelOfDetail";
+import { PlainCards } from "./PlainCards";
+import type { SpatialIndex } from "./spatialIndex";
 import type { Point, VisibleArea } from "./viewMath";
 
 export interface FileNodesLayerProps {
   nodes: Node[];
   /** when given, only cards meeting this part of the board are put into the scene */
   drawnArea?: VisibleArea;
+  /** an index of `nodes` (same order) for finding the cards in the drawn area; built here when absent */
+  index?: SpatialIndex;
+  /** "plain": cards are drawn as plain rectangles, except those the user is working with */
+  detail?: BoardDetail;
+  /** in plain detail, the card under the pointer, drawn in full so that it takes the pointer */
+  pointerCardId?: Id | null;
   selectedIds: ReadonlySet<Id>;
   snapToGrid: boolean;
   gridVisible: boolean;
@@ -70,10 +79,39 @@ export const FileNodesLayer = memo(function FileNodesLayer(props: FileNodesLayer
       latest.current.onAnchorPress(node, anchor, event),
   }).current;
 
+  const ownIndex = useMemo(() => (props.index ? null : cardIndexOf(props.nodes)), [props.index, props.nodes]);
+  const index = props.index ?? ownIndex!;
+  const drawnPositions = useMemo(
+    () => cardsInArea(props.nodes, index, props.drawnArea),
+    [props.nodes, index, props.drawnArea],
+  );
+  const plain = props.detail === "plain";
+  const { selectedIds, pointerCardId, snapTargetId, arrowSourceId, searchFocusNodeId } = props;
+  // In plain detail only the cards the user works with are scene nodes of their own; the rest are
+  // drawn together as one shape that takes no pointer.
+  const { shown, plainCards } = useMemo(() => {
+    const drawnCards = drawnPositions.map((position) => props.nodes[position]);
+    if (!plain) return { shown: drawnCards, plainCards: null };
+    const live = (node: Node) =>
+      selectedIds.has(node.id) ||
+      node.id === pointerCardId ||
+      node.id === snapTargetId ||
+      node.id === arrowSourceId ||
+      node.id === searchFocusNodeId;
+    return { shown: drawnCards.filter(live), plainCards: drawnCards.filter((node) => !live(node)) };
+  }, [drawnPositions, plain, selectedIds, pointerCardId, snapTargetId, arrowSourceId, searchFocusNodeId]);
+
   return (
     <>
-      {props.nodes.map((node) => {
-        if (props.drawnArea && !cardInArea(props.drawnArea, node)) return null;
+      {plainCards && (
+        <PlainCards
+          cards={plainCards}
+          highlightIds={props.highlightIds}
+          criticalScores={props.criticalScores}
+          criticalColour={props.criticalColour}
+        />
+      )}
+      {shown.map((node) => {
         const score = props.criticalScores ? (props.criticalScores.get(node.id) ?? 0) : undefined;
         return (
           <NodeCard

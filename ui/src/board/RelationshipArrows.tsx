@@ -1,10 +1,9 @@
 import type Konva from "konva";
-import { memo, useRef } from "react";
+import { memo, useMemo, useRef } from "react";
 import { Group, Label, Line, Shape, Tag, Text } from "react-konva";
 import type { Id, Node, Relationship } from "../types";
 import {
   arrowColour,
-  arrowCurve,
   arrowheadSize,
   arrowWidth,
   endDirection,
@@ -12,7 +11,10 @@ import {
   startDirection,
   type ArrowCurve,
 } from "./arrowGeometry";
-import { pointsInArea } from "./culling";
+import { ArrowCurveCache, layOutArrows, type ArrowLayout } from "./arrowLayout";
+import { areaBox } from "./cardLayout";
+import type { BoardDetail } from "./levelOfDetail";
+import { PlainArrows } from "./PlainArrows";
 import type { VisibleArea } from "./viewMath";
 
 export interface RelationshipArrowsProps {
@@ -20,6 +22,12 @@ export interface RelationshipArrowsProps {
   nodesById: ReadonlyMap<Id, Node>;
   /** when given, only arrows passing near this part of the board are put into the scene */
   drawnArea?: VisibleArea;
+  /** the drawable arrows of `relationships` and `nodesById` with their curves; worked out here when absent */
+  layout?: ArrowLayout;
+  /** "plain": arrows are drawn as bare curves, except the selected one and the one under the pointer */
+  detail?: BoardDetail;
+  /** in plain detail, the arrow under the pointer, drawn on its own so that it takes the pointer */
+  pointerArrowId?: Id | null;
   selectedId?: Id | null;
   highlightIds?: ReadonlySet<Id> | null;
   highlightRelationshipIds?: ReadonlySet<Id>;
@@ -109,26 +117,39 @@ const Arrow = memo(function Arrow(props: ArrowProps) {
 /** The arrows between cards, in the order of the list, later ones on top. */
 export const RelationshipArrows = memo(function RelationshipArrows(props: RelationshipArrowsProps) {
   // A curve stays the same object while its arrow and both cards do, so unchanged arrows are not drawn again.
-  const curves = useRef(new WeakMap<Relationship, { source: Node; target: Node; curve: ArrowCurve }>());
-  const curveOf = (r: Relationship, source: Node, target: Node) => {
-    const known = curves.current.get(r);
-    if (known && known.source === source && known.target === target) return known.curve;
-    const curve = arrowCurve(source, target, r);
-    curves.current.set(r, { source, target, curve });
-    return curve;
-  };
+  const curves = useRef(new ArrowCurveCache());
+  const ownLayout = useMemo(
+    () => (props.layout ? null : layOutArrows(props.relationships, props.nodesById, curves.current)),
+    [props.layout, props.relationships, props.nodesById],
+  );
+  const layout = props.layout ?? ownLayout!;
+  const drawnArrows = useMemo(
+    () =>
+      props.drawnArea ? layout.index.query(areaBox(props.drawnArea)).map((at) => layout.arrows[at]) : layout.arrows,
+    [layout, props.drawnArea],
+  );
+  const plain = props.detail === "plain";
+  const { selectedId, pointerArrowId } = props;
   const showLabels = props.showLabels ?? true;
   const thickness = props.arrowThickness ?? 2;
   const fontSize = props.arrowLabelFontSize ?? 12;
+  const { shown, plainArrows } = useMemo(() => {
+    if (!plain) return { shown: drawnArrows, plainArrows: null };
+    const live = ({ relationship: r }: { relationship: Relationship }) => r.id === selectedId || r.id === pointerArrowId;
+    return { shown: drawnArrows.filter(live), plainArrows: drawnArrows.filter((arrow) => !live(arrow)) };
+  }, [drawnArrows, plain, selectedId, pointerArrowId]);
   return (
     <>
-      {props.relationships.map((r) => {
-        const source = props.nodesById.get(r.sourceId);
-        const target = props.nodesById.get(r.targetId);
-        if (!source || !target) return null;
-        const curve = curveOf(r, source, target);
-        const { start, c1, mid, c2, end } = curve;
-        if (props.drawnArea && !pointsInArea(props.drawnArea, [start, c1, mid, c2, end])) return null;
+      {plainArrows && (
+        <PlainArrows
+          arrows={plainArrows}
+          selectedId={props.selectedId}
+          highlightIds={props.highlightIds}
+          highlightRelationshipIds={props.highlightRelationshipIds}
+          thickness={thickness}
+        />
+      )}
+      {shown.map(({ relationship: r, curve }) => {
         const highlight = props.highlightIds;
         return (
           <Arrow
@@ -139,7 +160,7 @@ export const RelationshipArrows = memo(function RelationshipArrows(props: Relati
             dimmed={highlight != null && !highlight.has(r.sourceId) && !highlight.has(r.targetId)}
             thickness={thickness}
             fontSize={fontSize}
-            showLabel={showLabels}
+            showLabel={showLabels && !plain}
             onSelect={props.onSelect}
             onContextMenu={props.onContextMenu}
           />
