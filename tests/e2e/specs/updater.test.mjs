@@ -43,13 +43,17 @@ async function makeRelease(folder, restartMark) {
 }
 
 // The release host: latest.json and the package, sent in pieces with pauses; records each request.
-async function startReleaseHost({ cert, key, signature }, packageFile) {
+// With `held`, latest.json is answered only once openFeed() is called.
+async function startReleaseHost({ cert, key, signature }, packageFile, { held = false } = {}) {
   const requests = [];
+  let openFeed = () => {};
+  const feedOpen = held ? new Promise((resolve) => (openFeed = resolve)) : Promise.resolve();
   const body = await readFile(packageFile);
   const server = createServer({ cert: await readFile(cert), key: await readFile(key) }, async (request, response) => {
     requests.push(request.url);
     const { port } = server.address();
     if (request.url.startsWith("/latest.json")) {
+      await feedOpen;
       response.writeHead(200, { "content-type": "application/json" });
       response.end(JSON.stringify({
         version: "0.2.0",
@@ -73,13 +77,15 @@ async function startReleaseHost({ cert, key, signature }, packageFile) {
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return {
     requests,
+    openFeed,
     url: `https://127.0.0.1:${server.address().port}/latest.json?v={{current_version}}&t={{target}}-{{arch}}`,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }
 
-// An install folder holding the program under test, and a data folder where the launch check is off.
-async function prepare(folder) {
+// An install folder holding the program under test, and a data folder where the launch check is off
+// unless `launchCheck` is true.
+async function prepare(folder, { launchCheck = false } = {}) {
   const install = path.join(folder, "install");
   await mkdir(path.join(install, "bin"), { recursive: true });
   await mkdir(path.join(install, "share/quillory"), { recursive: true });
@@ -88,6 +94,7 @@ async function prepare(folder) {
   await writeFile(path.join(install, "share/quillory/release.txt"), "0.1.0\n");
   const data = path.join(folder, "data");
   await mkdir(data);
+  if (launchCheck) return { install, data };
   const setup = await startQuillory({ env: { XDG_DATA_HOME: data } });
   try {
     const answer = await setup.call("set_app_preference", { key: "auto_update_on_launch", value: "false" });
@@ -196,6 +203,27 @@ test("a tampered release shows the failure and leaves the installed files as the
       assert.deepEqual(await snapshot(install), before);
       assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
       assert.equal(await app.browser.$("//button[contains(., 'Check for updates')]").isEnabled(), true);
+    } finally {
+      await app.stop();
+      await host.close();
+    }
+  }));
+
+test("with the launch check on the program installs the signed release by itself and restarts", () =>
+  withFolder("update-at-launch", async (folder) => {
+    const restartMark = path.join(folder, "restarted");
+    const release = await makeRelease(folder, restartMark);
+    const { install, data } = await prepare(folder, { launchCheck: true });
+    // The feed answers once the test has the window, so the restart cannot come before.
+    const host = await startReleaseHost(release, release.release, { held: true });
+    const app = await startInstalled(install, data, host, release);
+    try {
+      host.openFeed();
+      const started = Date.now();
+      while (!(await stat(restartMark).catch(() => null)) && Date.now() - started < 30000) await sleep(100);
+      assert.equal(await readFile(restartMark, "utf8"), "started \n");
+      assert.deepEqual(host.requests, ["/latest.json?v=0.1.0&t=linux-x86_64", "/release.tar.gz"]);
+      assert.equal(await readFile(path.join(install, "share/quillory/release.txt"), "utf8"), "0.2.0\n");
     } finally {
       await app.stop();
       await host.close();
