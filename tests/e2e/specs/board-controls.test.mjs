@@ -178,7 +178,10 @@ test("the arrow menu flips the heads at once and deletes the arrow without an un
 
 test("the toolbar's direction, zoom and undo buttons, and the corner buttons", () =>
   withQuillory("controls-toolbar", async (app) => {
-    await openBoard(app, [{ name: "a.txt", posX: 0, posY: 0 }]);
+    const { project } = await openBoard(app, [
+      { name: "a.txt", posX: 0, posY: 0 },
+      { name: "b.txt", posX: 360, posY: 0 },
+    ]);
     const view = () => app.browser.execute(() => window.__quilloryBoard.view());
     assert.equal(await undoDisabled(app), true);
     const undoLook = await app.browser.execute(() => {
@@ -191,6 +194,25 @@ test("the toolbar's direction, zoom and undo buttons, and the corner buttons", (
     assert.deepEqual([await pressed("Unidirectional"), await pressed("Bidirectional")], ["true", "false"]);
     await (await toolbarButton(app, "Bidirectional")).click();
     assert.deepEqual([await pressed("Unidirectional"), await pressed("Bidirectional")], ["false", "true"]);
+
+    // An arrow drawn now from the first card's right anchor to the second card is two-way.
+    const screen = await screenOfBoard(app);
+    const anchor = await screen({ x: 212, y: 40 });
+    const end = await screen({ x: 460, y: 40 });
+    await xdotool("mousemove", "--sync", (await screen({ x: 100, y: 40 })).x, anchor.y);
+    await sleep(300);
+    await xdotool("mousemove", "--sync", anchor.x, anchor.y);
+    await sleep(300);
+    await xdotool("mousedown", 1);
+    for (let step = 1; step <= 10; step += 1) {
+      await xdotool("mousemove", "--sync", Math.round(anchor.x + ((end.x - anchor.x) * step) / 10), anchor.y);
+      await sleep(40);
+    }
+    await sleep(200);
+    await xdotool("mouseup", 1);
+    const arrows = () => app.call("list_relationships", { projectId: project.id }).then(ok);
+    const [drawn] = await waitFor(app, arrows, (list) => list.length === 1, "arrow drawn");
+    assert.equal(drawn.bidirectional, true);
 
     await (await toolbarButton(app, "Zoom In (Ctrl++)")).click();
     await waitFor(app, view, (v) => Math.abs(v.zoom - 0.77) < 1e-9, "zoomed in");
