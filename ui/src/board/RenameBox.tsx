@@ -30,13 +30,13 @@ export function RenameBox({ node, initialText, liveView, onCommit, onClose }: Re
   const latest = useRef({ node, text, onCommit, onClose });
   latest.current = { node, text, onCommit, onClose };
 
-  const finish = (commit: boolean) => {
+  const finish = (how: "enter" | "leave" | "escape") => {
     if (finished.current) return;
     finished.current = true;
     const { node, text, onCommit, onClose } = latest.current;
     const name = text.trim();
-    if (commit) console.log("[canvas] rename enter", { id: node.id, name });
-    if (commit && name !== "") onCommit(node, name);
+    if (how === "enter") console.log("[canvas] rename enter", { id: node.id, name });
+    if (how !== "escape" && name !== "") onCommit(node, name);
     onClose();
   };
   const finishRef = useRef(finish);
@@ -62,7 +62,7 @@ export function RenameBox({ node, initialText, liveView, onCommit, onClose }: Re
   useEffect(() => {
     const outside = (event: PointerEvent) => {
       if (event.target instanceof globalThis.Node && field.current?.contains(event.target)) return;
-      finishRef.current(true);
+      finishRef.current("leave");
     };
     window.addEventListener("pointerdown", outside, true);
     return () => window.removeEventListener("pointerdown", outside, true);
@@ -82,14 +82,14 @@ export function RenameBox({ node, initialText, liveView, onCommit, onClose }: Re
         event.stopPropagation();
         if (event.key === "Enter") {
           event.preventDefault();
-          finish(true);
+          finish("enter");
         } else if (event.key === "Escape") {
           event.preventDefault();
-          finish(false);
+          finish("escape");
         }
       }}
       onKeyUp={(event) => event.stopPropagation()}
-      onBlur={() => finish(true)}
+      onBlur={() => finish("leave")}
       {...keepFromBoard}
     />
   );
