@@ -1,4 +1,5 @@
-// The host services that the package export and import use: paths, dialogs and files.
+// The host services that the package import uses besides those of every export: paths, the open
+// dialogs and files written inside the project folder.
 import { invoke } from "../bridge";
 
 export interface FileFilter {
@@ -8,18 +9,8 @@ export interface FileFilter {
 
 export const PACKAGE_FILTER_NAME = "Quillory Project";
 
-/** The user's Download folder as the host resolves it; null when the system has none. */
-export function downloadFolder(): Promise<string | null> {
-  return invoke<string | null>("plugin:path|resolve_directory", { directory: "download" });
-}
-
 export function joinPath(...paths: string[]): Promise<string> {
   return invoke<string>("plugin:path|join", { paths });
-}
-
-/** The save dialog; the chosen path, or null when the user cancelled. */
-export function chooseSavePath(defaultPath: string, filters: FileFilter[]): Promise<string | null> {
-  return invoke<string | null>("plugin:dialog|save", { options: { defaultPath, filters } });
 }
 
 /** The open dialog for files or for one folder; what it answers (null when cancelled). */
@@ -34,10 +25,6 @@ export function chooseToOpen(options: {
 
 export function readTextFile(path: string): Promise<string> {
   return invoke<string>("plugin:fs|read_text_file", { path });
-}
-
-export function writeTextFile(path: string, contents: string): Promise<void> {
-  return invoke<void>("plugin:fs|write_text_file", { path, contents });
 }
 
 export function pathExists(path: string): Promise<boolean> {

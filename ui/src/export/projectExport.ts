@@ -1,7 +1,8 @@
 // Saving the current project as a package: the native side assembles it, the user picks the file.
 import { invoke } from "../bridge";
 import type { Id } from "../types";
-import { chooseSavePath, downloadFolder, joinPath, PACKAGE_FILTER_NAME, writeTextFile } from "./hostFiles";
+import { askSavePath, downloadPath, writeTextFile } from "./exportFiles";
+import { PACKAGE_FILTER_NAME } from "./hostFiles";
 import { PACKAGE_EXTENSION, packageFileName } from "./packageNames";
 
 /** What the "Export Project" dialog lets the user leave out. */
@@ -19,10 +20,8 @@ export async function exportProjectPackage(
   options: ProjectExportOptions,
 ): Promise<boolean> {
   const bundle = await invoke<unknown>("export_project_bundle", { projectId: project.id, ...options });
-  const fileName = packageFileName(project.name);
-  const folder = await downloadFolder();
-  const defaultPath = folder ? await joinPath(folder, fileName) : fileName;
-  const chosen = await chooseSavePath(defaultPath, [{ name: PACKAGE_FILTER_NAME, extensions: [PACKAGE_EXTENSION] }]);
+  const defaultPath = await downloadPath(packageFileName(project.name));
+  const chosen = await askSavePath(defaultPath, PACKAGE_FILTER_NAME, PACKAGE_EXTENSION);
   if (!chosen) return false;
   await writeTextFile(chosen, JSON.stringify(bundle, null, 2));
   return true;
