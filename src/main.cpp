@@ -78,17 +78,21 @@ int main(int argc, char** argv) {
     auto updater = host::default_updater_settings();
 #ifdef QUILLORY_AUTOMATION
     // Test builds take "--automation" (WebKitWebDriver starts the program with it) and may point the
-    // updater at a test server: "--update-endpoint URL" and "--update-ca FILE".
+    // updater at a test server: "--update-endpoint URL" and "--update-ca FILE". A driven program
+    // without a test server asks no outside host for updates.
+    bool endpoint_given = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument(argv[i]);
         if (argument == "--automation") {
             options.automation = true;
         } else if (argument == "--update-endpoint" && i + 1 < argc) {
             updater.endpoints = {argv[++i]};
+            endpoint_given = true;
         } else if (argument == "--update-ca" && i + 1 < argc) {
             updater.ca_file = argv[++i];
         }
     }
+    if (options.automation && !endpoint_given) updater.endpoints.clear();
 #else
     (void)argc;
     (void)argv;
