@@ -35,7 +35,7 @@ export async function chooseInFileDialog(title, path, { timeout = 10000 } = {}) 
   await keys(dialog, "ctrl+a");
   await type(dialog, path);
   // The field completes a folder with its only sub-folder, selected after the cursor: drop that.
-  await sleep(300);
+  await sleep(500);
   await keys(dialog, "Delete", "Return");
   return dialog;
 }
