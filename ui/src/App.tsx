@@ -195,6 +195,7 @@ export function App() {
     onDeleteNodes,
     onRelationshipUpdate: (id, patch) => void useRelationshipStore.getState().updateRelationship(id, patch),
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
+    selectNodesKeepingHighlight: (ids) => setSelectedNodeIds(new Set(ids)),
     onUndo,
     onRedo,
     clearSearch: search.clearSearch,

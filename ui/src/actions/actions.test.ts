@@ -144,10 +144,10 @@ describe("the actions", () => {
   it("select all selects every card of the current project, and nothing without one", () => {
     useNodeStore.setState({ nodes: [aNode(1, 7), aNode(2, 7), aNode(3, 7, { generatedTag: "tree://7::/x" })] });
     runAction("selectAll");
-    expect(fake.operations.onSelectNodes).not.toHaveBeenCalled();
+    expect(fake.operations.selectNodesKeepingHighlight).not.toHaveBeenCalled();
     fake.state.currentProjectId = 7;
     runAction("selectAll");
-    expect(fake.operations.onSelectNodes).toHaveBeenCalledWith([1, 2, 3], false);
+    expect(fake.operations.selectNodesKeepingHighlight).toHaveBeenCalledWith([1, 2, 3]);
   });
 
   it("the switches read their state at the moment they are asked", () => {

@@ -9,7 +9,8 @@ export const selectAll = defineAction({
   run(operations) {
     if (operations.getCurrentProjectId() == null) return;
     const ids = useNodeStore.getState().nodes.map((node) => node.id);
-    operations.onSelectNodes(ids, false);
+    // Selecting every card leaves the inspector's relationship highlight as it is.
+    operations.selectNodesKeepingHighlight(ids);
   },
 });
 

@@ -12,6 +12,8 @@ export interface AppOperations {
   onZoomOut(): void;
   onZoomFit(): void;
   onSelectNodes(ids: Id[], additive: boolean): void;
+  /** Makes `ids` the selection and leaves the inspector's relationship highlight as it is. */
+  selectNodesKeepingHighlight(ids: Id[]): void;
   /** Inspector highlight off, no card and no arrow selected. */
   clearSelection(): void;
   onOpenNode(node: Node): void;

@@ -31,6 +31,7 @@ export function fakeOperations(overrides: Partial<AppOperations> = {}) {
     onZoomOut: vi.fn(),
     onZoomFit: vi.fn(),
     onSelectNodes: vi.fn(),
+    selectNodesKeepingHighlight: vi.fn(),
     clearSelection: vi.fn(),
     onOpenNode: vi.fn(),
     onRevealNode: vi.fn(),
