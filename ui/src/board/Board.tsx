@@ -342,13 +342,14 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         const stage = stageRef.current;
         if (!stage) throw new Error("Stage not ready");
         const { placement, overrides } = prepareExport(latest.current.nodes, options);
-        // Every card and arrow of the board, drawn in full detail with the overrides.
-        flushSync(() => setExportOverrides(overrides));
-        await animationFrame();
+        // Every card and arrow of the board, in full detail with the overrides, is put into the
+        // scene and rendered off-screen at once; the scene is put back before the next frame, so
+        // the window never paints (nor hit-tests) a whole large board on the way.
         try {
+          flushSync(() => setExportOverrides(overrides));
           return renderStageImage(stage, placement, options.format);
         } finally {
-          setExportOverrides(null);
+          flushSync(() => setExportOverrides(null));
           await animationFrame();
         }
       },

@@ -2,6 +2,7 @@
 // writer is a large module, loaded the first time an export needs it rather than with the page.
 import type { jsPDF as JsPdf } from "jspdf";
 import { imagePdfPage } from "./imagePdfPage";
+import { addPreparedImage, preparePdfImage, registerPreparedImages, type PreparedImage } from "./pdfImage";
 import type { CanvasImage } from "./exportOptions";
 import { layoutReport, type ReportBox, type ReportInput, type ReportLayout, type WrapText } from "./reportLayout";
 
@@ -10,16 +11,22 @@ type PdfWriterModule = typeof import("jspdf");
 let loading: Promise<PdfWriterModule> | null = null;
 
 export function loadPdfWriter(): Promise<PdfWriterModule> {
-  loading ??= import("jspdf").catch((failure: unknown) => {
-    loading = null;
-    throw failure;
-  });
+  loading ??= import("jspdf").then(
+    (writer) => {
+      registerPreparedImages(writer.jsPDF as unknown as { API: Record<string, unknown> });
+      return writer;
+    },
+    (failure: unknown) => {
+      loading = null;
+      throw failure;
+    },
+  );
   return loading;
 }
 
 const FONT = "helvetica";
 
-function drawBox(doc: JsPdf, box: ReportBox) {
+function drawBox(doc: JsPdf, box: ReportBox, images: ReadonlyMap<string, PreparedImage>) {
   switch (box.kind) {
     case "text":
       doc.setFont(FONT, box.weight);
@@ -27,7 +34,7 @@ function drawBox(doc: JsPdf, box: ReportBox) {
       doc.text(box.text, box.x, box.y, box.lineHeightFactor ? { lineHeightFactor: box.lineHeightFactor } : undefined);
       return;
     case "image":
-      doc.addImage(box.dataUrl, "PNG", box.x, box.y, box.width, box.height, undefined, "FAST");
+      addPreparedImage(doc, images.get(box.dataUrl)!, box.x, box.y, box.width, box.height);
       return;
     case "rule":
       doc.setDrawColor(box.grey);
@@ -37,10 +44,16 @@ function drawBox(doc: JsPdf, box: ReportBox) {
   }
 }
 
-function drawLayout(doc: JsPdf, layout: ReportLayout) {
+async function drawLayout(doc: JsPdf, layout: ReportLayout) {
+  const images = new Map<string, PreparedImage>();
+  for (const page of layout.pages) {
+    for (const box of page.boxes) {
+      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await preparePdfImage(box.dataUrl));
+    }
+  }
   layout.pages.forEach((page, index) => {
     if (index > 0) doc.addPage([layout.width, layout.height], "portrait");
-    for (const box of page.boxes) drawBox(doc, box);
+    for (const box of page.boxes) drawBox(doc, box, images);
   });
 }
 
@@ -59,7 +72,7 @@ export async function buildReportPdf(input: ReportInput): Promise<JsPdf> {
     doc.setFontSize(size);
     return doc.splitTextToSize(text, width) as string[];
   };
-  drawLayout(doc, layoutReport(input, wrap));
+  await drawLayout(doc, layoutReport(input, wrap));
   return doc;
 }
 
@@ -68,6 +81,6 @@ export async function buildImagePdf(image: CanvasImage): Promise<JsPdf> {
   const { jsPDF } = await loadPdfWriter();
   const page = imagePdfPage(image.width, image.height);
   const doc = new jsPDF({ unit: "pt", format: [page.width, page.height], orientation: page.orientation, compress: true });
-  doc.addImage(image.dataUrl, "PNG", page.imageX, page.imageY, image.width, image.height, undefined, "FAST");
+  addPreparedImage(doc, await preparePdfImage(image.dataUrl), page.imageX, page.imageY, image.width, image.height);
   return doc;
 }

@@ -1,5 +1,6 @@
 // The board's stage rendered off-screen into an export image.
-import type Konva from "konva";
+import Konva from "konva";
+import { SceneCanvas } from "konva/lib/Canvas";
 import { holdsPng } from "./dataUrl";
 import { exportBox, exportPlacement, placementArea, type ExportPlacement } from "./canvasBounds";
 import type { CanvasExportOptions, CanvasImage } from "./exportOptions";
@@ -34,6 +35,32 @@ export function prepareExport(cards: readonly { posX: number; posY: number }[], 
 }
 
 /**
+ * The stage's visible layers, bottom to top, drawn over one another on one canvas of `width` x
+ * `height` pixels (pixel ratio 1), as a PNG data URL. The stage's own rendering gives each layer a
+ * canvas of the image's size first; at an export's size those canvases cost far more than the
+ * drawing. No layer of the board blends with a composite operation, so the pixels are the same.
+ */
+function renderLayers(stage: Konva.Stage, width: number, height: number): string {
+  const canvas = new SceneCanvas({ width, height, pixelRatio: 1 });
+  try {
+    for (const layer of stage.getLayers()) {
+      if (!layer.isVisible()) continue;
+      const clears = layer.clearBeforeDraw();
+      layer.clearBeforeDraw(false);
+      try {
+        layer.drawScene(canvas);
+      } finally {
+        layer.clearBeforeDraw(clears);
+      }
+    }
+    return canvas._canvas.toDataURL("image/png");
+  } finally {
+    canvas._releaseIsolationCanvas();
+    Konva.Util.releaseCanvas(canvas._canvas);
+  }
+}
+
+/**
  * Renders the stage at the export's scale and position into a PNG (pixel ratio 1) and puts the
  * stage's own scale and position back; for "svg" the PNG is wrapped in an SVG document.
  */
@@ -44,7 +71,7 @@ export function renderStageImage(stage: Konva.Stage, placement: ExportPlacement,
   try {
     stage.scale({ x: placement.scale, y: placement.scale });
     stage.position({ x: placement.stageX, y: placement.stageY });
-    png = stage.toDataURL({ x: 0, y: 0, width: placement.width, height: placement.height, pixelRatio: 1, mimeType: "image/png" });
+    png = renderLayers(stage, placement.width, placement.height);
   } finally {
     stage.scale(scale);
     stage.position(position);

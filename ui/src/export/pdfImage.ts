@@ -1,0 +1,87 @@
+// A board image made ready for the PDF writer in the web view's own code: the PNG is decoded by the
+// page's image decoder and its samples compressed with the page's deflate stream. The writer's own
+// PNG path decodes and compresses in script, which takes minutes for the image of a large board.
+import type { jsPDF as JsPdf } from "jspdf";
+import { splitRgba } from "./pdfImagePixels";
+
+export interface PreparedImage {
+  width: number;
+  height: number;
+  /** zlib-compressed RGB samples */
+  colour: Uint8Array;
+  /** zlib-compressed alpha samples, when the image is not opaque */
+  alpha: Uint8Array | null;
+}
+
+async function deflated(bytes: Uint8Array): Promise<Uint8Array> {
+  const stream = new Blob([bytes as BlobPart]).stream().pipeThrough(new CompressionStream("deflate"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+/** Decodes the PNG at `pngDataUrl` and compresses its samples. */
+export async function preparePdfImage(pngDataUrl: string): Promise<PreparedImage> {
+  const image = new Image();
+  image.src = pngDataUrl;
+  await image.decode();
+  const { naturalWidth: width, naturalHeight: height } = image;
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  let rgba: Uint8ClampedArray;
+  try {
+    const context = canvas.getContext("2d", { willReadFrequently: true });
+    if (!context) throw new Error(`no canvas of ${width} x ${height} pixels for the PDF image`);
+    context.drawImage(image, 0, 0);
+    rgba = context.getImageData(0, 0, width, height).data;
+  } finally {
+    canvas.width = 0;
+    canvas.height = 0;
+  }
+  const { rgb, alpha } = splitRgba(rgba);
+  return { width, height, colour: await deflated(rgb), alpha: alpha && (await deflated(alpha)) };
+}
+
+/** The image format name under which the writer takes prepared images. */
+const PREPARED_FORMAT = "PREPAREDPIXELS";
+const prepared = new Map<string, PreparedImage>();
+let nextAlias = 0;
+
+type WriterConstructor = { API: Record<string, unknown> };
+
+const binary = (bytes: Uint8Array) => {
+  let text = "";
+  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+  return text;
+};
+
+/** Teaches the writer the prepared format, through its image plugin hook. */
+export function registerPreparedImages(writer: WriterConstructor) {
+  if (typeof writer.API[`process${PREPARED_FORMAT}`] === "function") return;
+  writer.API[`process${PREPARED_FORMAT}`] = (_data: Uint8Array, index: number, alias: string) => {
+    const image = prepared.get(alias);
+    if (!image) throw new Error(`no prepared image ${alias}`);
+    prepared.delete(alias);
+    return {
+      alias,
+      index,
+      data: binary(image.colour),
+      filter: "FlateDecode",
+      colorSpace: "DeviceRGB",
+      bitsPerComponent: 8,
+      width: image.width,
+      height: image.height,
+      ...(image.alpha ? { sMask: binary(image.alpha), sMaskBitsPerComponent: 8, predictor: 1 } : {}),
+    };
+  };
+}
+
+/** Places a prepared image on the current page at (x, y), `width` x `height` points. */
+export function addPreparedImage(doc: JsPdf, image: PreparedImage, x: number, y: number, width: number, height: number) {
+  const alias = `prepared-${(nextAlias += 1)}`;
+  prepared.set(alias, image);
+  try {
+    doc.addImage(image.colour, PREPARED_FORMAT, x, y, width, height, alias);
+  } finally {
+    prepared.delete(alias);
+  }
+}
