@@ -12,6 +12,8 @@ import { useDebouncedViewportStore } from "./app/useDebouncedViewportStore";
 import { useExport } from "./app/useExport";
 import { useFileOpener } from "./app/useFileOpener";
 import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
+import { useGeneratedViews } from "./app/useGeneratedViews";
+import { useProjectPackage } from "./app/useProjectPackage";
 import { useProjectHandlers } from "./app/useProjectHandlers";
 import { useInspector } from "./app/useInspector";
 import { usePreferencesDialog } from "./app/usePreferencesDialog";
@@ -21,6 +23,9 @@ import { Board, type BoardHandle, type BoardProps } from "./board/Board";
 import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
+import { TimelineDialog } from "./dialogs/TimelineDialog";
+import { TreeDialog } from "./dialogs/TreeDialog";
+import { ExportProjectDialog } from "./export/ExportProjectDialog";
 import { ExportDialog } from "./export/ExportDialog";
 import { MissingFileDialog } from "./dialogs/MissingFileDialog";
 import { ProjectDialogs } from "./dialogs/ProjectDialogs";
@@ -76,6 +81,8 @@ export function App() {
   selectionRef.current = selectedNodeIds;
   const boardRef = useRef<BoardHandle>(null);
   const exporting = useExport({ boardRef, busy, setBusy });
+  const projectPackage = useProjectPackage(setBusy);
+  const generatedViews = useGeneratedViews();
   const boardFrameRef = useRef<HTMLDivElement>(null);
   const lastStoredView = useRef(new Map<Id, Viewport>());
 
@@ -188,6 +195,7 @@ export function App() {
     onZoomOut,
     onZoomFit,
     onSelectNodes,
+    selectNodesKeepingHighlight: (ids) => setSelectedNodeIds(new Set(ids)),
     clearSelection: clearAll,
     onOpenNode: opener.openNode,
     onRevealNode: opener.revealNode,
@@ -195,7 +203,6 @@ export function App() {
     onDeleteNodes,
     onRelationshipUpdate: (id, patch) => void useRelationshipStore.getState().updateRelationship(id, patch),
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),
-    selectNodesKeepingHighlight: (ids) => setSelectedNodeIds(new Set(ids)),
     onUndo,
     onRedo,
     clearSearch: search.clearSearch,
@@ -204,6 +211,8 @@ export function App() {
     toggleCritical: analysis.toggleCritical,
     togglePrivilege: analysis.togglePrivilege,
     openExport: exporting.openExport,
+    ...projectPackage.operations,
+    ...generatedViews.operations,
     onRelationshipSelect: setSelectedRelationshipId,
     toggleSnapToGrid: () => setSnapToGrid((on) => !on),
     toggleAlignmentGuides: () => setAlignmentGuides((on) => !on),
@@ -327,8 +336,11 @@ export function App() {
           />
           <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
           <SearchHelpDialog open={search.searchHelpOpen} onOpenChange={search.onSearchHelpOpenChange} />
-          <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <ExportDialog {...exporting.dialog} />
+          <ExportProjectDialog {...projectPackage.exportDialog} />
+          <TimelineDialog {...generatedViews.timelineDialog} />
+          <TreeDialog {...generatedViews.treeDialog} />
+          <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <PreferencesDialog open={preferences.preferencesOpen} onOpenChange={preferences.setPreferencesOpen} />
           <BusyOverlay kind={busy} />
         </div>
