@@ -20,9 +20,10 @@ export function KeyboardShortcutsDialog({ open, onOpenChange }: KeyboardShortcut
   const applePlatform = isApplePlatform();
   return (
     <Dialog open={open} onOpenChange={onOpenChange}>
-      <DialogContent className="w-[90vw] max-w-[1152px]">
+      {/* On a short window the groups scroll under the title instead of running off the screen. */}
+      <DialogContent className="flex max-h-[90vh] w-[90vw] max-w-[1152px] flex-col">
         <DialogHeader title="Keyboard Shortcuts" description="Boost your workflow with these shortcuts." />
-        <div className="mt-4 grid grid-cols-3 gap-x-12 gap-y-10 xl:grid-cols-4">
+        <div className="mt-4 grid min-h-0 grid-cols-3 gap-x-12 gap-y-10 overflow-y-auto xl:grid-cols-4">
           {SHORTCUT_GROUPS.map((group) => (
             <section key={group.title} aria-label={group.title}>
               <h3 className="mb-3 text-xs font-semibold tracking-wider text-[var(--text-secondary)] uppercase">
