@@ -5,6 +5,7 @@ import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
+import { chooseMenuItem, clickAt, openBoard, screenOfBoard } from "../lib/boardControls.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 
 function ok(answer) {
@@ -105,3 +106,20 @@ test("a folder card grows, regrows and clears its tree and timeline", async () =
     await rm(folder, { recursive: true, force: true });
   }
 });
+
+test("the folder card's own menu grows a tree and clears the auto view", () =>
+  withQuillory("generated-views-menu", async (app) => {
+    const { project, nodes } = await openBoard(app, [{ name: "case", folder: true, posX: 100, posY: 100 }]);
+    for (const name of ["a.txt", "b.txt"]) await writeFile(path.join(nodes[0].filePath, name), name);
+    const screen = await screenOfBoard(app);
+    const folderCard = await screen({ x: 200, y: 140 });
+
+    await clickAt(folderCard, 3);
+    await chooseMenuItem(app, "Generate tree view");
+    await clickButton(app, "Generate Tree");
+    await waitForBoard(app, project.id, (views) => views.tree.length === 2, "the menu's tree did not appear");
+
+    await clickAt(folderCard, 3);
+    await chooseMenuItem(app, "Clear auto view");
+    await waitForBoard(app, project.id, (views) => views.all.length === 1, "the menu's clear did not take the tree");
+  }));
