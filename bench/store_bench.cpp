@@ -2,7 +2,9 @@
 //   adding 1,000 real files in one call   vs  the same rows through one prepared statement in one
 //                                              transaction plus one stat per file;
 //   listing 10,000 nodes whose files exist vs  the same SELECT plus one stat per row;
-//   opening a current database             vs  a bare sqlite3_open_v2 and close.
+//   opening a current database             vs  sqlite3_open_v2, the first read of the schema (a one-row
+//                                              query of the schema table) and close: what every
+//                                              connection pays before its first query.
 // Prints "BENCH <name> <value> <unit> goal <op> <goal>" lines after Google Benchmark's own report.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -188,6 +190,12 @@ void BM_OpenDatabaseFloor(benchmark::State& state) {
                             nullptr) != SQLITE_OK) {
             fail("floor open");
         }
+        sqlite3_stmt* first = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema LIMIT 1", -1, &first, nullptr) != SQLITE_OK ||
+            sqlite3_step(first) != SQLITE_ROW) {
+            fail("floor schema read");
+        }
+        sqlite3_finalize(first);
         sqlite3_close(db);
     }
 }
@@ -213,6 +221,6 @@ int main(int argc, char** argv) {
 
     reporter.print_ratio("store_add_1000_files_ratio", "BM_AddFiles", "BM_AddFilesFloor", 3);
     reporter.print_ratio("store_list_10000_nodes_ratio", "BM_ListNodes", "BM_ListNodesFloor", 3);
-    reporter.print_ratio("store_open_database_ratio", "BM_OpenDatabase", "BM_OpenDatabaseFloor", 3);
+    reporter.print_ratio("store_open_database_ratio", "BM_OpenDatabase", "BM_OpenDatabaseFloor", 2);
     return 0;
 }
