@@ -40,6 +40,9 @@ export interface TopBarProps {
   onClearFilters?(): void;
 }
 
+// The menu triggers draw no outline under the pointer, but show where the keyboard focus is.
+const FOCUS_RING =
+  "outline-none focus-visible:outline-2 focus-visible:outline-solid focus-visible:outline-offset-2 focus-visible:outline-[var(--accent-primary)] dark:focus-visible:outline-cyan/60";
 const MENU_PANEL = "shadow-lg dark:border-white/10 dark:bg-[#0c1224]";
 const NO_TYPES: readonly string[] = [];
 const NO_EXCLUSIONS: ReadonlySet<string> = new Set();
@@ -59,7 +62,7 @@ function ActionMenu({ menu }: { menu: TopBarMenu }) {
   useUndoStore((state) => state.canRedo);
   return (
     <DropdownMenu modal={false}>
-      <DropdownMenuTrigger className="cursor-default text-xs tracking-[0.08em] text-[var(--text-secondary)] uppercase outline-none hover:text-[var(--text-primary)] data-[state=open]:text-[var(--text-primary)] dark:text-[#e2e8f0] dark:hover:text-white dark:data-[state=open]:text-white">
+      <DropdownMenuTrigger className={`cursor-default rounded-sm text-xs tracking-[0.08em] text-[var(--text-secondary)] uppercase ${FOCUS_RING} hover:text-[var(--text-primary)] data-[state=open]:text-[var(--text-primary)] dark:text-[#e2e8f0] dark:hover:text-white dark:data-[state=open]:text-white`}>
         {menu.title}
       </DropdownMenuTrigger>
       <DropdownMenuContent
@@ -92,7 +95,8 @@ function FilterMenu(props: TopBarProps) {
         aria-label="Filter options"
         data-filtering={filtering ? "true" : undefined}
         className={joinClasses(
-          "rounded p-0.5 outline-none",
+          "rounded p-0.5",
+          FOCUS_RING,
           filtering ? "text-[#d97706] dark:text-[#facc15]" : "text-[var(--text-secondary)]",
         )}
       >
