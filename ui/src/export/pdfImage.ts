@@ -13,9 +13,14 @@ export interface PreparedImage {
   alpha: Uint8Array | null;
 }
 
+// The samples go to the deflate stream in one piece: fed in the small pieces of a blob's stream,
+// the web view takes fifteen times as long.
 async function deflated(bytes: Uint8Array): Promise<Uint8Array> {
-  const stream = new Blob([bytes as BlobPart]).stream().pipeThrough(new CompressionStream("deflate"));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  const stream = new CompressionStream("deflate");
+  const writer = stream.writable.getWriter();
+  const written = writer.write(bytes as Uint8Array<ArrayBuffer>).then(() => writer.close());
+  const [compressed] = await Promise.all([new Response(stream.readable).arrayBuffer(), written]);
+  return new Uint8Array(compressed);
 }
 
 /** Decodes the PNG at `pngDataUrl` and compresses its samples. */
