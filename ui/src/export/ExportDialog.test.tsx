@@ -41,6 +41,10 @@ describe("export dialog", () => {
     rerender(<ExportDialog {...props({ mode: "report", format: "pdf", onConfirm })} />);
     expect(checkbox("Critical path scores").checked).toBe(true);
     expect(checkbox("Include tags (report)").checked).toBe(true);
+
+    fireEvent.click(checkbox("File/Folder icons"));
+    rerender(<ExportDialog {...props({ format: "svg", onConfirm })} />);
+    expect(checkbox("File/Folder icons").checked).toBe(true);
   });
 
   it("asks to close on Cancel", () => {

@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { Button, Checkbox, Dialog, DialogContent, DialogHeader, Spinner } from "../kit";
 import { ALL_EXPORT_OPTIONS, type ExportMode, type ExportOptions, type ImageFormat } from "./exportOptions";
 
@@ -44,10 +44,12 @@ function OptionRow(props: { label: string; checked: boolean; disabled: boolean; 
 /** The options of an image export or of the PDF report. */
 export function ExportDialog({ open, format, mode, isProcessing, onOpenChange, onConfirm }: ExportDialogProps) {
   const [options, setOptions] = useState<ExportOptions>(ALL_EXPORT_OPTIONS);
-  // Every opening, and every change of format, starts with everything included.
-  useEffect(() => {
+  // Every opening, and every change of format, starts with everything included (before it shows).
+  const [shownFor, setShownFor] = useState({ open, format });
+  if (shownFor.open !== open || shownFor.format !== format) {
+    setShownFor({ open, format });
     if (open) setOptions(ALL_EXPORT_OPTIONS);
-  }, [open, format]);
+  }
 
   if (!format) return null;
   const row = ([key, label]: [keyof ExportOptions, string]) => (
