@@ -6,7 +6,7 @@ import { GRID_STEP } from "./constants";
 import { NodeCard } from "./NodeCard";
 import { dragPosition } from "./snapping";
 import { cardIndexOf, cardsInArea } from "./cardLayout";
-import type { BoardDetail } from "./levelOfDetail";
+import { splitLiveCards, type BoardDetail } from "./levelOfDetail";
 import { PlainCards } from "./PlainCards";
 import type { SpatialIndex } from "./spatialIndex";
 import type { Point, VisibleArea } from "./viewMath";
@@ -92,13 +92,14 @@ export const FileNodesLayer = memo(function FileNodesLayer(props: FileNodesLayer
   const { shown, plainCards } = useMemo(() => {
     const drawnCards = drawnPositions.map((position) => props.nodes[position]);
     if (!plain) return { shown: drawnCards, plainCards: null };
-    const live = (node: Node) =>
-      selectedIds.has(node.id) ||
-      node.id === pointerCardId ||
-      node.id === snapTargetId ||
-      node.id === arrowSourceId ||
-      node.id === searchFocusNodeId;
-    return { shown: drawnCards.filter(live), plainCards: drawnCards.filter((node) => !live(node)) };
+    const { live, plain: rest } = splitLiveCards(drawnCards, {
+      selectedIds,
+      pointerCardId,
+      snapTargetId,
+      arrowSourceId,
+      searchFocusNodeId,
+    });
+    return { shown: live, plainCards: rest };
   }, [drawnPositions, plain, selectedIds, pointerCardId, snapTargetId, arrowSourceId, searchFocusNodeId]);
 
   return (
@@ -106,6 +107,7 @@ export const FileNodesLayer = memo(function FileNodesLayer(props: FileNodesLayer
       {plainCards && (
         <PlainCards
           cards={plainCards}
+          selectedIds={selectedIds}
           highlightIds={props.highlightIds}
           criticalScores={props.criticalScores}
           criticalColour={props.criticalColour}

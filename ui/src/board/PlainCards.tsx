@@ -9,8 +9,9 @@ import { drawPlainCards, plainCardLook, runsOf } from "./plainScene";
 const HEADER_HEIGHT = 24;
 
 interface PlainCardsProps {
-  /** cards that are neither selected, hovered, focused nor part of an arrow being drawn */
+  /** cards that are neither under the pointer, focused nor part of an arrow being drawn */
   cards: readonly Node[];
+  selectedIds: ReadonlySet<Id>;
   highlightIds?: ReadonlySet<Id> | null;
   criticalScores?: ReadonlyMap<Id, number> | null;
   criticalColour?: (score: number) => string;
@@ -21,14 +22,15 @@ interface PlainCardsProps {
  * colours, without text, shadow or anchors. The shape takes no pointer; the board puts the card under
  * the pointer into the scene as a card of its own.
  */
-export const PlainCards = memo(function PlainCards({ cards, highlightIds, criticalScores, criticalColour }: PlainCardsProps) {
+export const PlainCards = memo(function PlainCards(props: PlainCardsProps) {
+  const { cards, selectedIds, highlightIds, criticalScores, criticalColour } = props;
   const runs = useMemo(
     () =>
       runsOf(cards, (node) => {
         const score = criticalScores ? (criticalScores.get(node.id) ?? 0) : undefined;
         return plainCardLook(
           cardStyle({
-            selected: false,
+            selected: selectedIds.has(node.id),
             hovered: false,
             dropTarget: false,
             focused: false,
@@ -38,7 +40,7 @@ export const PlainCards = memo(function PlainCards({ cards, highlightIds, critic
           }),
         );
       }).map((run) => ({ look: run.look, items: run.items.map((node) => ({ x: node.posX, y: node.posY })) })),
-    [cards, highlightIds, criticalScores, criticalColour],
+    [cards, selectedIds, highlightIds, criticalScores, criticalColour],
   );
   return (
     <Shape

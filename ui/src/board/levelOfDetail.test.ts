@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { boardDetail, PLAIN_BELOW_ZOOM } from "./levelOfDetail";
+import { boardDetail, MAX_LIVE_SELECTED, PLAIN_BELOW_ZOOM, splitLiveCards } from "./levelOfDetail";
 
 describe("boardDetail", () => {
   it.each([
@@ -16,5 +16,34 @@ describe("boardDetail", () => {
   it("draws full detail at any zoom when forced (an export)", () => {
     expect(boardDetail(0.1, true)).toBe("full");
     expect(boardDetail(2, true)).toBe("full");
+  });
+});
+
+describe("splitLiveCards", () => {
+  const cards = [1, 2, 3, 4, 5].map((id) => ({ id }));
+  const ids = (list: { id: number }[]) => list.map((card) => card.id);
+
+  it("draws in full the cards the user works with, keeping the order of both parts", () => {
+    const { live, plain } = splitLiveCards(cards, {
+      selectedIds: new Set([4]),
+      pointerCardId: 2,
+      snapTargetId: null,
+      arrowSourceId: 5,
+      searchFocusNodeId: null,
+    });
+    expect(ids(live)).toEqual([2, 4, 5]);
+    expect(ids(plain)).toEqual([1, 3]);
+  });
+
+  it("draws a selection larger than the limit plain, while the card under the pointer stays in full", () => {
+    const many = Array.from({ length: MAX_LIVE_SELECTED + 1 }, (_, i) => ({ id: i + 1 }));
+    const { live, plain } = splitLiveCards(many, { selectedIds: new Set(many.map((card) => card.id)), pointerCardId: 7 });
+    expect(ids(live)).toEqual([7]);
+    expect(plain).toHaveLength(MAX_LIVE_SELECTED);
+  });
+
+  it("keeps a selection at the limit in full", () => {
+    const some = Array.from({ length: MAX_LIVE_SELECTED }, (_, i) => ({ id: i + 1 }));
+    expect(splitLiveCards(some, { selectedIds: new Set(some.map((card) => card.id)) }).live).toHaveLength(MAX_LIVE_SELECTED);
   });
 });

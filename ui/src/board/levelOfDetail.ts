@@ -15,3 +15,35 @@ export function boardDetail(zoom: number, forceFull = false): BoardDetail {
   if (forceFull) return "full";
   return zoom < PLAIN_BELOW_ZOOM ? "plain" : "full";
 }
+
+/** In plain detail, up to this many selected cards are drawn in full. */
+export const MAX_LIVE_SELECTED = 100;
+
+export interface LiveCards {
+  selectedIds: ReadonlySet<number>;
+  pointerCardId?: number | null;
+  snapTargetId?: number | null;
+  arrowSourceId?: number | null;
+  searchFocusNodeId?: number | null;
+}
+
+/**
+ * Splits the drawn cards of plain detail, keeping their order, into those the user works with (under
+ * the pointer, the drop target or source of an arrow being drawn, the search focus, and a selection
+ * of at most MAX_LIVE_SELECTED cards), which are drawn in full and take the pointer, and the rest.
+ */
+export function splitLiveCards<T extends { id: number }>(cards: readonly T[], state: LiveCards): { live: T[]; plain: T[] } {
+  const liveSelection = state.selectedIds.size <= MAX_LIVE_SELECTED;
+  const live: T[] = [];
+  const plain: T[] = [];
+  for (const card of cards) {
+    const working =
+      (liveSelection && state.selectedIds.has(card.id)) ||
+      card.id === state.pointerCardId ||
+      card.id === state.snapTargetId ||
+      card.id === state.arrowSourceId ||
+      card.id === state.searchFocusNodeId;
+    (working ? live : plain).push(card);
+  }
+  return { live, plain };
+}
