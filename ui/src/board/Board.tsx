@@ -347,7 +347,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         // the window never paints (nor hit-tests) a whole large board on the way.
         try {
           flushSync(() => setExportOverrides(overrides));
-          return renderStageImage(stage, placement, options.format);
+          return renderStageImage(stage, placement, options);
         } finally {
           flushSync(() => setExportOverrides(null));
           await animationFrame();

@@ -45,10 +45,11 @@ describe("render options", () => {
       includeCriticalScores: false,
       scale,
       padding: 60,
+      ...(format === "pdf" ? { withPixels: true } : {}),
     });
   });
-  it("the report's image is the PNG's", () => {
-    expect(reportRenderOptions(some)).toEqual(imageRenderOptions("png", some));
+  it("the report's image is the one-page PDF's, a PNG with its pixels", () => {
+    expect(reportRenderOptions(some)).toEqual({ ...imageRenderOptions("png", some), withPixels: true });
   });
 });
 

@@ -34,6 +34,8 @@ export interface CanvasExportOptions {
   padding?: number;
   /** image pixels per board unit; 2 when absent */
   scale?: number;
+  /** the image's pixels are wanted as well (for a PDF), read back before the rendering is released */
+  withPixels?: boolean;
 }
 
 /** The rendered board: a PNG data URL, or for "svg" the SVG document's text; its size in pixels. */
@@ -41,6 +43,8 @@ export interface CanvasImage {
   dataUrl: string;
   width: number;
   height: number;
+  /** the image's RGBA pixels, when asked for */
+  pixels?: ImageData;
 }
 
 export const EXPORT_PADDING = 60;
@@ -56,10 +60,11 @@ export function imageRenderOptions(format: ImageFormat, options: ExportOptions):
     includeCriticalScores: options.critical,
     scale: format === "svg" ? 1 : 2,
     padding: EXPORT_PADDING,
+    ...(format === "pdf" ? { withPixels: true } : {}),
   };
 }
 
 /** The rendering of the board image on the report's "Canvas" page. */
 export function reportRenderOptions(options: ExportOptions): CanvasExportOptions {
-  return imageRenderOptions("png", options);
+  return imageRenderOptions("pdf", options);
 }

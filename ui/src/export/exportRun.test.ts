@@ -2,6 +2,7 @@ import { describe, expect, it, vi } from "vitest";
 import { aNode, aProject, aRelationship } from "../testing/records";
 import { ALL_EXPORT_OPTIONS, type CanvasExportOptions } from "./exportOptions";
 import { exportImage, exportReport, type ExportServices, type ExportSubject } from "./exportRun";
+import type { ReportInput } from "./reportLayout";
 
 const PNG = "data:image/png;base64,iVBORw0KGgo=";
 
@@ -12,7 +13,7 @@ function services(savePath: string | null = "/home/u/Downloads/out") {
     writeTextFile: vi.fn(async () => null),
     writeBase64File: vi.fn(async () => null),
     imagePdf: vi.fn(async () => "JVBERi0="),
-    reportPdf: vi.fn(async () => "JVBERi0xLjM="),
+    reportPdf: vi.fn(async (_input: ReportInput) => "JVBERi0xLjM="),
     alert: vi.fn(),
   } satisfies ExportServices;
 }
@@ -107,6 +108,14 @@ describe("exportReport", () => {
       includeTags: false,
     });
     expect(host.writeBase64File).toHaveBeenCalledWith("/r.pdf", "JVBERi0xLjM=");
+  });
+
+  it("hands the rendering's pixels on to the report when the board kept them", async () => {
+    const host = services("/r.pdf");
+    const pixels = { width: 1, height: 1, data: new Uint8ClampedArray(4) } as ImageData;
+    const board = subject({ board: { exportCanvas: async () => ({ dataUrl: PNG, width: 1, height: 1, pixels }) } });
+    await exportReport(ALL_EXPORT_OPTIONS, board, host);
+    expect(host.reportPdf.mock.calls[0][0]).toMatchObject({ canvasImage: PNG, canvasPixels: pixels });
   });
 
   it.each([[{ project: null }], [{ board: null }]])("alerts \"Canvas is not ready yet.\" without a project or stage", async (fields) => {

@@ -75,6 +75,7 @@ export async function exportReport(options: ExportOptions, subject: ExportSubjec
     canvasImage: image.dataUrl,
     canvasWidth: image.width,
     canvasHeight: image.height,
+    ...(image.pixels ? { canvasPixels: image.pixels } : {}),
     nodes: subject.nodes(),
     relationships: subject.relationships(),
     includeNotes: options.includeNotes,

@@ -23,6 +23,12 @@ async function deflated(bytes: Uint8Array): Promise<Uint8Array> {
   return new Uint8Array(compressed);
 }
 
+/** Compresses the samples of `pixels` (RGBA, as a canvas reads them back). */
+export async function preparePdfPixels(pixels: ImageData): Promise<PreparedImage> {
+  const { rgb, alpha } = splitRgba(pixels.data);
+  return { width: pixels.width, height: pixels.height, colour: await deflated(rgb), alpha: alpha && (await deflated(alpha)) };
+}
+
 /** Decodes the PNG at `pngDataUrl` and compresses its samples. */
 export async function preparePdfImage(pngDataUrl: string): Promise<PreparedImage> {
   const image = new Image();
@@ -32,18 +38,17 @@ export async function preparePdfImage(pngDataUrl: string): Promise<PreparedImage
   const canvas = document.createElement("canvas");
   canvas.width = width;
   canvas.height = height;
-  let rgba: Uint8ClampedArray;
+  let pixels: ImageData;
   try {
     const context = canvas.getContext("2d", { willReadFrequently: true });
     if (!context) throw new Error(`no canvas of ${width} x ${height} pixels for the PDF image`);
     context.drawImage(image, 0, 0);
-    rgba = context.getImageData(0, 0, width, height).data;
+    pixels = context.getImageData(0, 0, width, height);
   } finally {
     canvas.width = 0;
     canvas.height = 0;
   }
-  const { rgb, alpha } = splitRgba(rgba);
-  return { width, height, colour: await deflated(rgb), alpha: alpha && (await deflated(alpha)) };
+  return preparePdfPixels(pixels);
 }
 
 /** The image format name under which the writer takes prepared images. */

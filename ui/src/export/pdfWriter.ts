@@ -2,7 +2,7 @@
 // writer is a large module, loaded the first time an export needs it rather than with the page.
 import type { jsPDF as JsPdf } from "jspdf";
 import { imagePdfPage } from "./imagePdfPage";
-import { addPreparedImage, preparePdfImage, registerPreparedImages, type PreparedImage } from "./pdfImage";
+import { addPreparedImage, preparePdfImage, preparePdfPixels, registerPreparedImages, type PreparedImage } from "./pdfImage";
 import type { CanvasImage } from "./exportOptions";
 import { layoutReport, type ReportBox, type ReportInput, type ReportLayout, type WrapText } from "./reportLayout";
 
@@ -44,11 +44,15 @@ function drawBox(doc: JsPdf, box: ReportBox, images: ReadonlyMap<string, Prepare
   }
 }
 
-async function drawLayout(doc: JsPdf, layout: ReportLayout) {
+/** The image at `dataUrl` ready for the writer, from its pixels when the rendering kept them. */
+const prepareImage = (dataUrl: string, pixels: ImageData | undefined) =>
+  pixels ? preparePdfPixels(pixels) : preparePdfImage(dataUrl);
+
+async function drawLayout(doc: JsPdf, layout: ReportLayout, canvasPixels: ImageData | undefined) {
   const images = new Map<string, PreparedImage>();
   for (const page of layout.pages) {
     for (const box of page.boxes) {
-      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await preparePdfImage(box.dataUrl));
+      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await prepareImage(box.dataUrl, canvasPixels));
     }
   }
   layout.pages.forEach((page, index) => {
@@ -72,7 +76,7 @@ export async function buildReportPdf(input: ReportInput): Promise<JsPdf> {
     doc.setFontSize(size);
     return doc.splitTextToSize(text, width) as string[];
   };
-  await drawLayout(doc, layoutReport(input, wrap));
+  await drawLayout(doc, layoutReport(input, wrap), input.canvasPixels);
   return doc;
 }
 
@@ -81,6 +85,6 @@ export async function buildImagePdf(image: CanvasImage): Promise<JsPdf> {
   const { jsPDF } = await loadPdfWriter();
   const page = imagePdfPage(image.width, image.height);
   const doc = new jsPDF({ unit: "pt", format: [page.width, page.height], orientation: page.orientation, compress: true });
-  addPreparedImage(doc, await preparePdfImage(image.dataUrl), page.imageX, page.imageY, image.width, image.height);
+  addPreparedImage(doc, await prepareImage(image.dataUrl, image.pixels), page.imageX, page.imageY, image.width, image.height);
   return doc;
 }

@@ -22,6 +22,8 @@ export interface ReportInput {
   projectDescription: string | null;
   /** PNG data URL of the board */
   canvasImage: string;
+  /** the same image's RGBA pixels, when the rendering kept them (the PDF writer then needs no decoding) */
+  canvasPixels?: ImageData;
   canvasWidth: number;
   canvasHeight: number;
   nodes: readonly Node[];

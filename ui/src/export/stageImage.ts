@@ -40,7 +40,7 @@ export function prepareExport(cards: readonly { posX: number; posY: number }[], 
  * canvas of the image's size first; at an export's size those canvases cost far more than the
  * drawing. No layer of the board blends with a composite operation, so the pixels are the same.
  */
-function renderLayers(stage: Konva.Stage, width: number, height: number): string {
+function renderLayers(stage: Konva.Stage, width: number, height: number, withPixels: boolean) {
   const canvas = new SceneCanvas({ width, height, pixelRatio: 1 });
   try {
     for (const layer of stage.getLayers()) {
@@ -53,7 +53,9 @@ function renderLayers(stage: Konva.Stage, width: number, height: number): string
         layer.clearBeforeDraw(clears);
       }
     }
-    return canvas._canvas.toDataURL("image/png");
+    const png = canvas._canvas.toDataURL("image/png");
+    const pixels = withPixels && holdsPng(png) ? canvas.getContext()._context.getImageData(0, 0, width, height) : undefined;
+    return { png, pixels };
   } finally {
     canvas._releaseIsolationCanvas();
     Konva.Util.releaseCanvas(canvas._canvas);
@@ -64,22 +66,24 @@ function renderLayers(stage: Konva.Stage, width: number, height: number): string
  * Renders the stage at the export's scale and position into a PNG (pixel ratio 1) and puts the
  * stage's own scale and position back; for "svg" the PNG is wrapped in an SVG document.
  */
-export function renderStageImage(stage: Konva.Stage, placement: ExportPlacement, format: "png" | "svg"): CanvasImage {
+export function renderStageImage(stage: Konva.Stage, placement: ExportPlacement, options: CanvasExportOptions): CanvasImage {
   const scale = stage.scale();
   const position = stage.position();
-  let png: string;
+  let rendered: ReturnType<typeof renderLayers>;
   try {
     stage.scale({ x: placement.scale, y: placement.scale });
     stage.position({ x: placement.stageX, y: placement.stageY });
-    png = renderLayers(stage, placement.width, placement.height);
+    rendered = renderLayers(stage, placement.width, placement.height, options.withPixels ?? false);
   } finally {
     stage.scale(scale);
     stage.position(position);
     stage.batchDraw();
   }
+  const { png, pixels } = rendered;
   if (!holdsPng(png)) throw new Error(`the board could not be rendered at ${placement.width} x ${placement.height} pixels`);
   const { width, height } = placement;
-  return { dataUrl: format === "svg" ? svgWrapping(png, width, height) : png, width, height };
+  const dataUrl = options.format === "svg" ? svgWrapping(png, width, height) : png;
+  return pixels ? { dataUrl, width, height, pixels } : { dataUrl, width, height };
 }
 
 /** Resolves on the next animation frame, once the layers have drawn what was committed before it. */
