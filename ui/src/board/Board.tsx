@@ -20,7 +20,7 @@ import { usePreferencesStore } from "../stores/preferencesStore";
 import type { NewRelationshipArgs, RelationshipPatch } from "../stores/relationshipStore";
 import type { Id, Node, Project, Relationship, Viewport } from "../types";
 import { findAlignmentGuide, type AlignmentGuide } from "./alignmentGuides";
-import { boardKeyAction, isTextEntryTarget } from "./boardKeys";
+import { boardKeyAction, isDialogTarget, isTextEntryTarget } from "./boardKeys";
 import type { AnchorName } from "./CardAnchors";
 import {
   DRAG_START_DISTANCE,
@@ -435,6 +435,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     const down = (event: KeyboardEvent) => {
       if (isTextEntryTarget(event.target)) return;
       if (event.code === "Space") {
+        if (isDialogTarget(event.target)) return;
         event.preventDefault();
         spaceRef.current = true;
         setSpaceHeld(true);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { boardKeyAction, isTextEntryTarget } from "./boardKeys";
+import { boardKeyAction, isDialogTarget, isTextEntryTarget } from "./boardKeys";
 
 const key = (k: string, mods: Partial<{ ctrlKey: boolean; metaKey: boolean; shiftKey: boolean; altKey: boolean }>) => ({
   key: k,
@@ -30,5 +30,22 @@ describe("board keys", () => {
     expect(isTextEntryTarget(document.createElement("textarea"))).toBe(true);
     expect(isTextEntryTarget(document.createElement("div"))).toBe(false);
     expect(isTextEntryTarget(null)).toBe(false);
+  });
+
+  it("tells a key pressed inside an open dialog from one pressed elsewhere", () => {
+    const dialog = document.createElement("div");
+    dialog.setAttribute("role", "dialog");
+    const close = document.createElement("button");
+    dialog.append(close);
+    const alert = document.createElement("div");
+    alert.setAttribute("role", "alertdialog");
+    const confirm = document.createElement("button");
+    alert.append(confirm);
+    expect(isDialogTarget(close)).toBe(true);
+    expect(isDialogTarget(dialog)).toBe(true);
+    expect(isDialogTarget(confirm)).toBe(true);
+    expect(isDialogTarget(document.createElement("button"))).toBe(false);
+    expect(isDialogTarget(document.body)).toBe(false);
+    expect(isDialogTarget(null)).toBe(false);
   });
 });

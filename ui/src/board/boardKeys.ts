@@ -28,3 +28,11 @@ export function isTextEntryTarget(target: EventTarget | null): boolean {
     target.isContentEditable === true
   );
 }
+
+/**
+ * A key pressed inside an open dialog: the board lies under the dialog's overlay, so Space there
+ * is the focused control's (a button it presses), not the board's panning.
+ */
+export function isDialogTarget(target: EventTarget | null): boolean {
+  return target instanceof Element && target.closest('[role="dialog"], [role="alertdialog"]') !== null;
+}
