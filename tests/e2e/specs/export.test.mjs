@@ -154,6 +154,13 @@ test("an empty board exports as a 520 x 280 PNG, a 320 x 200 SVG and a 568 x 328
     const pdfFile = path.join(downloads, "Empty case.pdf");
     assert.equal((await readFile(pdfFile)).subarray(0, 5).toString(), "%PDF-");
     assert.deepEqual(await pdfInfo(pdfFile), { pages: 1, width: 568, height: 328 });
+    const { stdout: pdfImages } = await run("pdfimages", ["-list", pdfFile]);
+    assert.match(pdfImages, /^\s+1\s+0\s+image\s+520\s+280\s+rgb\s/m);
+    // The PDF holds the same pixels as the PNG export.
+    const extracted = path.join(app.dataHome, "extracted");
+    await run("pdfimages", ["-png", pdfFile, extracted]);
+    const { stderr: differing } = await run("compare", ["-metric", "AE", `${extracted}-000.png`, path.join(downloads, "Empty case.png"), "null:"]);
+    assert.equal(differing.trim(), "0");
 
     assert.deepEqual((await readdir(downloads)).sort(), ["Empty case.pdf", "Empty case.png", "Empty case.svg"]);
   }));
