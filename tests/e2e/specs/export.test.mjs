@@ -174,6 +174,9 @@ test("a board right of x = 1000 still starts at x = 0; a cancelled save writes n
     await exportWith(app, "ctrl+shift+n", "Export as PNG", "Escape");
     assert.deepEqual(await readdir(downloads), []);
 
+    // Zoomed far out the window shows plain cards; the export still draws them in full.
+    await app.browser.execute(() => window.__quilloryBoard.setView({ zoom: 0.2, pan: { x: 0, y: 0 }, gridVisible: true }));
+
     await exportWith(app, "ctrl+shift+n", "Export as PNG", "Return", ["Relationship labels"]);
     assert.deepEqual(await readdir(downloads), ["North_South.png"]);
     const file = path.join(downloads, "North_South.png");
@@ -186,7 +189,8 @@ test("a board right of x = 1000 still starts at x = 0; a cancelled save writes n
     const cards = path.join(app.dataHome, "cards.png");
     await run("convert", [file, "-crop", "400x160+2460+660", "+repage", cards]);
     const [red] = await channelRange(cards);
-    assert.ok(red.min < 100, `the card's dark name text is in the image: ${JSON.stringify(red)}`);
+    // the name's #0f172a, darker than any outline or band of a card
+    assert.ok(red.min < 30, `the card's name is in the image: ${JSON.stringify(red)}`);
   }));
 
 test("the PDF report holds its sections in order and continues a tall note on a \"Nodes (cont.)\" page", () =>
