@@ -75,10 +75,19 @@ const dialogTitle = (app) =>
   app.browser.execute(() => document.querySelector("[role=dialog] h2")?.textContent ?? null);
 const busy = (app) => app.browser.execute(() => document.querySelector("[aria-busy=true]") !== null);
 
-// Opens the export dialog with `keys`, unticks the rows named in `untick`, presses "Export" and
-// answers the save dialog with `answer` ("Return" saves, "Escape" cancels); waits for the end.
+// Chooses `item` in the top bar's `menu`.
+async function fromTopBar(app, menu, item) {
+  await (await app.browser.$(`//button[normalize-space()="${menu}"]`)).click();
+  await (await app.browser.$("[role=menu]")).waitForDisplayed({ timeout: 5000 });
+  await (await app.browser.$(`//*[starts-with(@role,"menuitem")][starts-with(normalize-space(),"${item}")]`)).click();
+}
+
+// Opens the export dialog with `keys` (or a top bar menu item, as [menu, item]), unticks the rows
+// named in `untick`, presses "Export" and answers the save dialog with `answer` ("Return" saves,
+// "Escape" cancels); waits for the end.
 async function exportWith(app, keys, expectedTitle, answer = "Return", untick = []) {
-  await app.key(keys);
+  if (Array.isArray(keys)) await fromTopBar(app, ...keys);
+  else await app.key(keys);
   await app.browser.waitUntil(async () => (await dialogTitle(app)) === expectedTitle, {
     timeout: 5000,
     timeoutMsg: `no dialog titled ${expectedTitle}`,
@@ -143,7 +152,7 @@ test("an empty board exports as a 520 x 280 PNG, a 320 x 200 SVG and a 568 x 328
     assert.deepEqual(pngSize(png), { width: 520, height: 280 });
     await assertOnlyBackground(app, path.join(downloads, "Empty case.png"));
 
-    await exportWith(app, "ctrl+shift+v", "Export as SVG");
+    await exportWith(app, ["File", "SVG"], "Export as SVG");
     const svg = await readFile(path.join(downloads, "Empty case.svg"), "utf8");
     assert.match(svg, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="320" height="200" viewBox="0 0 320 200">/);
     const href = svg.match(/<image href="data:image\/png;base64,([^"]+)" width="320" height="200"\/>/);
@@ -161,6 +170,13 @@ test("an empty board exports as a 520 x 280 PNG, a 320 x 200 SVG and a 568 x 328
     await run("pdfimages", ["-png", pdfFile, extracted]);
     const { stderr: differing } = await run("compare", ["-metric", "AE", `${extracted}-000.png`, path.join(downloads, "Empty case.png"), "null:"]);
     assert.equal(differing.trim(), "0");
+
+    // Cancel in the export dialog renders and writes nothing.
+    await fromTopBar(app, "File", "PDF Report");
+    await app.browser.waitUntil(async () => (await dialogTitle(app)) === "Export PDF Report", { timeout: 5000 });
+    await (await app.browser.$("//button[normalize-space(.)='Cancel']")).click();
+    await app.browser.waitUntil(async () => (await dialogTitle(app)) === null, { timeout: 5000 });
+    assert.equal(await busy(app), false);
 
     assert.deepEqual((await readdir(downloads)).sort(), ["Empty case.pdf", "Empty case.png", "Empty case.svg"]);
   }));
