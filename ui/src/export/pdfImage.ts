@@ -1,6 +1,7 @@
-// A board image made ready for the PDF writer in the web view's own code: the PNG is decoded by the
-// page's image decoder and its samples compressed with the page's deflate stream. The writer's own
-// PNG path decodes and compresses in script, which takes minutes for the image of a large board.
+// A board image made ready for the PDF writer in the web view's own code: its pixels (read back from
+// the rendering, or else decoded from the PNG by the page's image decoder) are split into colour and
+// alpha samples and compressed with the page's deflate stream. The writer's own PNG path decodes and
+// compresses in script, which takes minutes for the image of a large board.
 import type { jsPDF as JsPdf } from "jspdf";
 import { splitRgba } from "./pdfImagePixels";
 
