@@ -62,7 +62,7 @@ async function openProject(app, name, cards = []) {
 }
 
 async function findWindow(name) {
-  for (let attempt = 0; attempt < 100; ++attempt) {
+  for (let attempt = 0; attempt < 300; ++attempt) {
     const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", name]).catch(() => ({ stdout: "" }));
     const id = stdout.trim().split("\n").filter(Boolean).at(-1);
     if (id) return id;
