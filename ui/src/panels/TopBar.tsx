@@ -102,7 +102,14 @@ function FilterMenu(props: TopBarProps) {
       >
         <Funnel size={14} />
       </DropdownMenuTrigger>
-      <DropdownMenuContent align="end" className={joinClasses("w-56", MENU_PANEL)}>
+      {/* One entry per file type of the board: a long list scrolls within the window. */}
+      <DropdownMenuContent
+        align="end"
+        className={joinClasses(
+          "max-h-[var(--radix-dropdown-menu-content-available-height)] w-56 overflow-y-auto",
+          MENU_PANEL,
+        )}
+      >
         <DropdownMenuLabel>File Types</DropdownMenuLabel>
         <DropdownMenuCheckboxItem checked={excluded.size === 0} disabled>
           All Files
