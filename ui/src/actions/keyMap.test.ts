@@ -49,6 +49,9 @@ describe("keyMapActions on other platforms (Mod is Control)", () => {
     ["Ctrl+A in a text field stays in it", press("a", ctrl), "text", []],
     ["Ctrl+Z in a text field stays in it", press("z", ctrl), "text", []],
     ["? typed into a text field stays in it", press("?", { shiftKey: true }), "text", []],
+    ["Backspace in an open dialog removes nothing behind it", press("Backspace"), "dialog", []],
+    ["Ctrl+Z in an open dialog undoes nothing behind it", press("z", ctrl), "dialog", []],
+    ["Escape in an open dialog still deselects", press("Escape"), "dialog", ["deselectAll"]],
   ];
   it.each(cases)("%s", (_name, key, target, actions) => {
     expect(keyMapActions(key, target, false)).toEqual({ leaveField: false, actions });

@@ -10,8 +10,11 @@ export interface KeyPress {
   altKey: boolean;
 }
 
-/** Where the key was typed: into a text field (input, text area, editable element) or elsewhere. */
-export type KeyTarget = "text" | "other";
+/**
+ * Where the key was typed: into a text field (input, text area, editable element), inside an open
+ * dialog (whose controls own the keys; the board lies under its overlay), or elsewhere.
+ */
+export type KeyTarget = "text" | "dialog" | "other";
 
 export interface KeyMapResult {
   /** The text field loses the keyboard focus (Escape). */
@@ -60,7 +63,7 @@ const RULES: readonly Rule[] = [
  */
 export function keyMapActions(press: KeyPress, target: KeyTarget, applePlatform: boolean): KeyMapResult {
   const escape = press.key === "Escape";
-  if (target === "text" && !escape) return { leaveField: false, actions: [] };
+  if (target !== "other" && !escape) return { leaveField: false, actions: [] };
   const held: Held = {
     mod: applePlatform ? press.metaKey : press.ctrlKey,
     shift: press.shiftKey,

@@ -3,7 +3,7 @@
 import { useEffect } from "react";
 import { keyMapActions } from "../actions/keyMap";
 import { runAction } from "../actions/registry";
-import { isTextEntryTarget } from "../board/boardKeys";
+import { isDialogTarget, isTextEntryTarget } from "../board/boardKeys";
 import { isApplePlatform } from "../stores/theme";
 import type { AppOperations } from "./appOperations";
 
@@ -11,7 +11,7 @@ export function useKeyboardShortcuts(getOperations: () => AppOperations | null):
   useEffect(() => {
     const applePlatform = isApplePlatform();
     const runKeyMap = (event: KeyboardEvent) => {
-      const target = isTextEntryTarget(event.target) ? "text" : "other";
+      const target = isTextEntryTarget(event.target) ? "text" : isDialogTarget(event.target) ? "dialog" : "other";
       const { leaveField, actions } = keyMapActions(event, target, applePlatform);
       if (leaveField && event.target instanceof HTMLElement) event.target.blur();
       if (actions.length === 0) return;
