@@ -259,3 +259,59 @@ test("the PDF report holds its sections in order and continues a tall note on a 
     const { stdout: images } = await run("pdfimages", ["-list", file]);
     assert.match(images, /^\s+2\s+\d+\s+image\s+1720\s+280\s/m);
   }));
+
+// The pixels of `file` within the box (x, y, width, height), per channel.
+async function regionRange(app, file, [x, y, width, height]) {
+  const crop = path.join(app.dataHome, `crop-${x}-${y}.png`);
+  await run("convert", [file, "-crop", `${width}x${height}+${x}+${y}`, "+repage", crop]);
+  return channelRange(crop);
+}
+
+test("unticked critical path scores and privilege shield leave the coloured headers without percentages and shields", () =>
+  withExports("export-overlays", async (app, downloads) => {
+    const { project, nodes } = await openProject(app, "Overlays", [
+      { file: "privileged memo.txt", x: 0, y: 100, name: "Memo" },
+      { file: "letter.txt", x: 300, y: 100, name: "Letter" },
+    ]);
+    ok(
+      await app.call("create_relationship", {
+        projectId: project.id, sourceId: nodes[0].id, targetId: nodes[1].id, type: "", bidirectional: false,
+        controlX: 0, controlY: 0, startDx: 0, startDy: 0, endDx: 0, endDy: 0,
+      }),
+    );
+    await app.browser.refresh();
+    await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.arrows().length === 1), { timeout: 10000 });
+    await app.key("ctrl+alt+c");
+    await app.key("ctrl+alt+p");
+    await app.browser.waitUntil(
+      () =>
+        app.browser.execute(() => {
+          const cards = window.__quilloryBoard.drawnCards();
+          return cards.length === 2 && cards.every((card) => card.score === "100%") && cards.some((card) => card.shield);
+        }),
+      { timeout: 10000, timeoutMsg: "the critical path and the shield did not show" },
+    );
+
+    // The box (0, 0) to (500, 180) at scale 2 with 60 pixels around; the first card's corner is at
+    // pixel (60, 260), its header band 48 pixels high, its score right-aligned in (340..444, 272..296),
+    // its shield above its top edge at the right (430..474, 218..258).
+    const score = [344, 274, 96, 20];
+    const shield = [434, 222, 36, 34];
+    const header = [260, 264, 60, 6];
+    const shown = path.join(app.dataHome, "shown.png");
+    await exportWith(app, "ctrl+shift+n", "Export as PNG");
+    await run("mv", [path.join(downloads, "Overlays.png"), shown]);
+    const [scoreRed] = await regionRange(app, shown, score);
+    assert.ok(scoreRed.min < 100, `the score's dark text: ${JSON.stringify(scoreRed)}`);
+    const [, , shieldBlue] = await regionRange(app, shown, shield);
+    assert.ok(shieldBlue.min < 60, `the shield's brown: ${JSON.stringify(shieldBlue)}`);
+
+    await exportWith(app, "ctrl+shift+n", "Export as PNG", "Return", ["Critical path scores", "Privilege shield"]);
+    const hidden = path.join(downloads, "Overlays.png");
+    const [hiddenScoreRed] = await regionRange(app, hidden, score);
+    assert.ok(hiddenScoreRed.min > 200, `no score text on the red header: ${JSON.stringify(hiddenScoreRed)}`);
+    const [, , hiddenShieldBlue] = await regionRange(app, hidden, shield);
+    assert.ok(hiddenShieldBlue.min > 150, `no shield: ${JSON.stringify(hiddenShieldBlue)}`);
+    const [headerRed, headerGreen] = await regionRange(app, hidden, header);
+    assert.ok(headerRed.min > 200 && headerGreen.max < 100, `the header keeps the critical red: ${JSON.stringify([headerRed, headerGreen])}`);
+  }));
