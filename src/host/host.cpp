@@ -7,6 +7,7 @@
 
 #include "app/app_config.hpp"
 #include "app/dispatcher.hpp"
+#include "app/json_text_reader.hpp"
 #include "app/json_writer.hpp"
 #include "app/permission_table.hpp"
 #include "host/builtin_scheme.hpp"
@@ -44,14 +45,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     nlohmann::json call;
     if (jsc_value_is_string(message)) {
         char* text = jsc_value_to_string(message);
-        call = nlohmann::json::parse(text, nullptr, false);
+        call = app::read_json_text(text);
         g_free(text);
     }
     if (!call.is_object() || !call.contains("name") || !call["name"].is_string()) {
         reply.reject("A call needs a command name");
         return TRUE;
     }
-    auto name = call["name"].get<std::string>();
+    auto name = std::move(call["name"].get_ref<std::string&>());
     // Only the built-in pages may reach the native side; the view never shows anything else, but a
     // call is refused outright should another page ever be loaded.
     const char* uri = webkit_web_view_get_uri(host->web_view());
@@ -59,7 +60,9 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
         reply.reject(app::not_allowed_message(name));
         return TRUE;
     }
-    nlohmann::json args = call.contains("args") && call["args"].is_object() ? call["args"] : nlohmann::json::object();
+    // Moved, not copied: the arguments may hold a string of hundreds of megabytes.
+    auto found = call.find("args");
+    nlohmann::json args = found != call.end() && found->is_object() ? std::move(*found) : nlohmann::json::object();
     host->handle_call(std::move(name), std::move(args), std::move(reply));
     return TRUE;
 }
