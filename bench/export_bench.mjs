@@ -17,7 +17,7 @@ import { mkdir, mkdtemp, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
-import { startQuillory } from "../tests/e2e/lib/quillory.mjs";
+import { findWindow, startQuillory } from "../tests/e2e/lib/quillory.mjs";
 
 const run = promisify(execFile);
 const RUNS = Number(process.env.QUILLORY_BENCH_EXPORTS ?? 3);
@@ -145,15 +145,6 @@ function instrument(app, floorSize) {
   }, floorSize ?? null);
 }
 
-async function findWindow(name) {
-  for (let attempt = 0; attempt < 600; ++attempt) {
-    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", name]).catch(() => ({ stdout: "" }));
-    const id = stdout.trim().split("\n").filter(Boolean).at(-1);
-    if (id) return id;
-    await sleep(100);
-  }
-  throw new Error(`no window named ${name}`);
-}
 
 // The size of the export's image: the cards' box with the origin and a card's area, at scale 2,
 // 60 pixels around.
@@ -179,7 +170,7 @@ async function exportOnce(app, keys, title, downloads, floorSize) {
     { timeout: 10000, timeoutMsg: `no dialog ${title}` },
   );
   await (await app.browser.$("//button[normalize-space(.)='Export']")).click();
-  const save = await findWindow("^Save File$");
+  const save = await findWindow("^Save File$", { timeout: 600000 });
   await run("xdotool", ["windowfocus", "--sync", save]);
   await sleep(200);
   await run("xdotool", ["key", "Return"]);

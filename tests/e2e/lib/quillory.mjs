@@ -195,6 +195,18 @@ export async function withQuillory(name, body, options) {
   }
 }
 
+// The id of the newest visible window whose title matches `name` (a pattern), waiting up to `timeout` ms.
+export async function findWindow(name, { timeout = 30000 } = {}) {
+  const deadline = Date.now() + timeout;
+  while (Date.now() < deadline) {
+    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", name]).catch(() => ({ stdout: "" }));
+    const id = stdout.trim().split("\n").filter(Boolean).at(-1);
+    if (id) return id;
+    await sleep(100);
+  }
+  throw new Error(`no window named ${name}`);
+}
+
 // The window's position and size on the screen.
 export async function windowGeometry(id) {
   const { stdout } = await run("xdotool", ["getwindowgeometry", "--shell", id]);

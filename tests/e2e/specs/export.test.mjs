@@ -8,7 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 import { promisify } from "node:util";
-import { withQuillory } from "../lib/quillory.mjs";
+import { findWindow, withQuillory } from "../lib/quillory.mjs";
 
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -61,15 +61,6 @@ async function openProject(app, name, cards = []) {
   return { project, nodes };
 }
 
-async function findWindow(name) {
-  for (let attempt = 0; attempt < 300; ++attempt) {
-    const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", name]).catch(() => ({ stdout: "" }));
-    const id = stdout.trim().split("\n").filter(Boolean).at(-1);
-    if (id) return id;
-    await sleep(100);
-  }
-  throw new Error(`no window named ${name}`);
-}
 
 const dialogTitle = (app) =>
   app.browser.execute(() => document.querySelector("[role=dialog] h2")?.textContent ?? null);
