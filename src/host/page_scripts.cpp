@@ -3,16 +3,16 @@
 namespace quillory::host {
 
 std::string_view bridge_script() {
-    // Calls travel as JSON text; the native side answers with {"ok":true,"value":...} or
-    // {"ok":false,"error":"message"}, and a failure rejects with the plain message string.
+    // Calls travel as JSON text; the native side answers with the result as JSON text, or with "!"
+    // and the message of a failure, which rejects with that plain message string.
     return R"JS((() => {
   if (window.quillory) return;
   const handler = window.webkit.messageHandlers.quillory;
   const listeners = new Map();
   const invoke = async (name, args) => {
-    const answer = JSON.parse(await handler.postMessage(JSON.stringify({ name, args: args ?? {} })));
-    if (!answer.ok) throw answer.error;
-    return answer.value;
+    const answer = await handler.postMessage(JSON.stringify({ name, args: args ?? {} }));
+    if (answer.startsWith("!")) throw answer.slice(1);
+    return JSON.parse(answer);
   };
   const listen = async (event, callback) => {
     const id = await invoke("plugin:event|listen", { event });

@@ -4,8 +4,6 @@
 
 #include <string>
 
-#include "app/json_writer.hpp"
-
 namespace quillory::host {
 
 Reply::Reply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -22,23 +20,28 @@ Reply::~Reply() {
     if (context_ != nullptr) g_object_unref(context_);
 }
 
+// The page receives one string: a failure is "!" and its message, anything else the result as JSON
+// text ("!" starts no JSON text). Neither is wrapped, so a result of hundreds of megabytes is not
+// copied on its way.
 void Reply::resolve(std::string_view json) {
-    std::string answer = "{\"ok\":true,\"value\":";
-    answer.append(json.empty() ? std::string_view("null") : json);
-    answer += '}';
-    settle(answer);
+    // As a C string would, the text ends at a NUL byte (a JSON text holds none).
+    json = json.substr(0, json.find('\0'));
+    settle(json.empty() ? std::string_view("null") : json);
 }
 
 void Reply::reject(std::string_view message) {
-    std::string answer = "{\"ok\":false,\"error\":\"";
-    app::append_escaped(answer, message);
-    answer += "\"}";
+    std::string answer = "!";
+    answer.append(message);
     settle(answer);
 }
 
-void Reply::settle(const std::string& answer) {
+void Reply::settle(std::string_view answer) {
     if (reply_ == nullptr) return;
-    JSCValue* value = jsc_value_new_string(context_, answer.c_str());
+    // From bytes, which JavaScriptCore reads as ASCII in one pass where it can; text that is not
+    // UTF-8 becomes the empty string either way.
+    GBytes* bytes = g_bytes_new_static(answer.data(), answer.size());
+    JSCValue* value = jsc_value_new_string_from_bytes(context_, bytes);
+    g_bytes_unref(bytes);
     webkit_script_message_reply_return_value(reply_, value);
     g_object_unref(value);
     webkit_script_message_reply_unref(reply_);

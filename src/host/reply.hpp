@@ -22,7 +22,7 @@ public:
     void reject(std::string_view message);
 
 private:
-    void settle(const std::string& answer);
+    void settle(std::string_view answer);
 
     WebKitScriptMessageReply* reply_;
     JSCContext* context_;
