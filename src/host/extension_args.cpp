@@ -6,15 +6,22 @@ std::string invalid_args_message(std::string_view key, std::string_view command,
     return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
 }
 
-std::expected<std::string, std::string> required_string(const nlohmann::json& args, std::string_view key,
-                                                        std::string_view command) {
+std::expected<std::string_view, std::string> required_string_view(const nlohmann::json& args, std::string_view key,
+                                                                  std::string_view command) {
     const auto it = args.find(key);
     if (it == args.end() || it->is_null()) {
         return std::unexpected(invalid_args_message(key, command, "command " + std::string(command) +
                                                                      " missing required key " + std::string(key)));
     }
     if (!it->is_string()) return std::unexpected(invalid_args_message(key, command, "expected a string"));
-    return it->get<std::string>();
+    return std::string_view(it->get_ref<const std::string&>());
+}
+
+std::expected<std::string, std::string> required_string(const nlohmann::json& args, std::string_view key,
+                                                        std::string_view command) {
+    auto text = required_string_view(args, key, command);
+    if (!text) return std::unexpected(text.error());
+    return std::string(*text);
 }
 
 std::optional<std::string> optional_string(const nlohmann::json& args, std::string_view key) {

@@ -15,6 +15,9 @@ std::string invalid_args_message(std::string_view key, std::string_view command,
 
 std::expected<std::string, std::string> required_string(const nlohmann::json& args, std::string_view key,
                                                         std::string_view command);
+// The same, without copying the text, which lives as long as `args`.
+std::expected<std::string_view, std::string> required_string_view(const nlohmann::json& args, std::string_view key,
+                                                                  std::string_view command);
 std::optional<std::string> optional_string(const nlohmann::json& args, std::string_view key);
 bool optional_bool(const nlohmann::json& args, std::string_view key, bool fallback);
 // The object under "options" when there is one, else the arguments themselves.

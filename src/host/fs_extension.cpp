@@ -14,6 +14,10 @@ public:
     std::string_view id() const override { return "fs"; }
 
     bool call(Host& host, std::string_view command, const nlohmann::json& args, Reply& reply) override {
+        return take_call(host, command, nlohmann::json(args), reply);
+    }
+
+    bool take_call(Host& host, std::string_view command, nlohmann::json&& args, Reply& reply) override {
         if (!is_fs_command(command)) return false;
         auto path = fs_path_argument(command, args);
         if (!path) {
@@ -25,7 +29,7 @@ public:
             reply.reject(app::path_not_allowed_message(path->string()));
             return true;
         }
-        run_on_worker([command = std::string(command), args]() {
+        run_on_worker([command = std::string(command), args = std::move(args)]() {
             return *run_fs_command(command, args);
         }, std::move(reply));
         return true;

@@ -171,7 +171,7 @@ std::optional<Answer> run_fs_command(std::string_view command, const nlohmann::j
         return Answer(lines.dump());
     }
     if (command == "write_text_file") {
-        const auto contents = required_string(args, "contents", command);
+        const auto contents = required_string_view(args, "contents", command);
         if (!contents) return Answer(std::unexpected(contents.error()));
         return write_bytes(*path, *contents, optional_bool(options, "append", false));
     }

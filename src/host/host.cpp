@@ -293,7 +293,7 @@ void Host::handle_call(std::string name, nlohmann::json args, Reply reply) {
     const auto command = key.substr(bar + 1);
     for (auto& extension : extensions_) {
         if (extension->id() == extension_id) {
-            if (extension->call(*this, command, args, reply)) return;
+            if (extension->take_call(*this, command, std::move(args), reply)) return;
             break;
         }
     }

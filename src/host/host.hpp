@@ -55,6 +55,11 @@ public:
     virtual std::string_view id() const = 0;
     // Returns false when the extension has no such command.
     virtual bool call(Host& host, std::string_view command, const nlohmann::json& args, Reply& reply) = 0;
+    // What the host calls: the arguments are handed over, so that an extension that keeps them for
+    // work done later can take them rather than copy them (they may hold hundreds of megabytes).
+    virtual bool take_call(Host& host, std::string_view command, nlohmann::json&& args, Reply& reply) {
+        return call(host, command, args, reply);
+    }
 };
 
 struct RunOptions {
