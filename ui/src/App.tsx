@@ -112,8 +112,10 @@ export function App() {
   useFollowCurrentProject(setViewport, clearSelection, lastStoredView);
 
   const onViewportChange = useCallback(
-    (next: Viewport) => {
-      setViewport(next);
+    (next: Viewport, moving = false) => {
+      // The board already shows a moving view; the root renders again for the view it rests at.
+      if (moving) viewportRef.current = next;
+      else setViewport(next);
       const projectId = currentProjectId();
       if (projectId != null) storeViewport(projectId, next);
     },

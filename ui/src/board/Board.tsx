@@ -90,7 +90,8 @@ export interface BoardProps {
   snapToGrid?: boolean;
   arrowThickness?: number;
   arrowLabelFontSize?: number;
-  onViewportChange?(viewport: Viewport): void;
+  /** `moving`: a step of a gesture that goes on; the view it rests at is reported again without it */
+  onViewportChange?(viewport: Viewport, moving?: boolean): void;
   onToggleGrid?(): void;
   onDropFiles?(paths: string[], point: Point): void;
   onSelectNodes?(ids: Id[], additive: boolean): void;
@@ -169,12 +170,15 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     },
     [applyLiveView, drawView],
   );
+  // Reports the view a gesture rests at, when its steps were reported as moving.
+  const reportRestRef = useRef(() => {});
   const settler = useMemo(
     () =>
       new ViewSettler(() => {
         if (!sameView(paintedRef.current, viewRef.current)) paintNow(viewRef.current);
         const stage = stageRef.current;
         if (stage) drawStaleHits(stage);
+        reportRestRef.current();
       }, VIEW_SETTLE_MS),
     [paintNow],
   );
@@ -219,6 +223,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       paintNow(viewRef.current);
     }
     drawStaleHits(stage);
+    reportRestRef.current();
   }, [paintNow, settler]);
   // A pointer position of the stage (on its painted canvases) in pixels of the container as the
   // local view shows it.
@@ -229,6 +234,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   // Views the board has reported lately, which the input may still bring back: the root's copy can
   // lag a frame or more behind a gesture, and such an echo must not pull the board back.
   const reportedRef = useRef<{ view: Viewport; at: number }[]>([]);
+  const movingReported = useRef(false);
   const { zoom, pan, gridVisible } = props.viewport;
   useEffect(() => {
     const input = { zoom, pan: { x: pan.x, y: pan.y }, gridVisible };
@@ -239,15 +245,22 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       return;
     }
     reportedRef.current = [];
+    movingReported.current = false;
     if (!sameView(input, viewRef.current)) setViewNow(input);
   }, [zoom, pan.x, pan.y, gridVisible, setViewNow]);
 
-  const report = useCallback((next: Viewport) => {
+  // Steps of a wheel zoom or of a scripted gesture are reported as moving, which spares the root a
+  // rendering on every frame; the view they rest at is reported once more when the board settles.
+  const report = useCallback((next: Viewport, moving = false) => {
+    movingReported.current = moving;
     const reported = reportedRef.current;
     reported.push({ view: next, at: performance.now() });
     if (reported.length > REPORTS_KEPT) reported.shift();
-    latest.current.onViewportChange?.(next);
+    latest.current.onViewportChange?.(next, moving);
   }, []);
+  reportRestRef.current = () => {
+    if (movingReported.current) report(viewRef.current);
+  };
 
   const [spaceHeld, setSpaceHeld] = useState(false);
   const spaceRef = useRef(false);
@@ -290,7 +303,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       const anchor = pointerRef.current ?? { x: 0, y: 0 };
       const next = zoomAround(viewRef.current, factor, anchor);
       setView(next);
-      report(next);
+      report(next, true);
     },
     [report, setView],
   );
@@ -369,7 +382,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         relationships: () => latest.current.relationships,
         setView: (next: Viewport) => {
           setView(next);
-          report(next);
+          report(next, true);
         },
         zoomBy,
         rename: (id: Id, name: string) => {
@@ -673,6 +686,9 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   const dropTarget = dropTargetId != null ? nodesById.get(dropTargetId) : undefined;
   const drawnEnd = drawing && dropTarget ? edgePoint(dropTarget, drawing.end) : drawing?.end;
   const thickness = props.arrowThickness ?? 2;
+  // A layer with nothing to draw is hidden: every shown layer is a canvas of the container's size,
+  // which the window composites again on every frame the view moves.
+  const hasShields = props.privilegeMatches != null && props.privilegeMatches.size > 0;
 
   return (
     <div
@@ -791,7 +807,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
         <Layer
           name="privilege-shields"
           listening={false}
-          visible={exportOverrides ? exportOverrides.showPrivilege : true}
+          visible={exportOverrides ? exportOverrides.showPrivilege : hasShields}
         >
           <PrivilegeShields
             nodes={props.nodes}
@@ -830,7 +846,7 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
             />
           )}
         </Layer>
-        <Layer name="relationship-handles">
+        <Layer name="relationship-handles" visible={props.selectedRelationshipId != null}>
           <RelationshipHandle
             relationships={props.relationships}
             nodesById={nodesById}
