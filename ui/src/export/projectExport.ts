@@ -3,6 +3,7 @@ import { invoke } from "../bridge";
 import type { Id } from "../types";
 import { askSavePath, downloadPath, writeTextFile } from "./exportFiles";
 import { PACKAGE_FILTER_NAME } from "./hostFiles";
+import { indentedJson } from "./indentedJson";
 import { PACKAGE_EXTENSION, packageFileName } from "./packageNames";
 
 /** What the "Export Project" dialog lets the user leave out. */
@@ -23,6 +24,6 @@ export async function exportProjectPackage(
   const defaultPath = await downloadPath(packageFileName(project.name));
   const chosen = await askSavePath(defaultPath, PACKAGE_FILTER_NAME, PACKAGE_EXTENSION);
   if (!chosen) return false;
-  await writeTextFile(chosen, JSON.stringify(bundle, null, 2));
+  await writeTextFile(chosen, indentedJson(bundle));
   return true;
 }
