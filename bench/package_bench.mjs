@@ -64,15 +64,19 @@ async function watchPage(app) {
       if (busy && marks.busyFrom === null) marks.busyFrom = performance.now();
       if (!busy && marks.busyFrom !== null && marks.busyUntil === null) marks.busyUntil = performance.now();
     }).observe(document.body, { childList: true, subtree: true });
-    const invoke = window.quillory.invoke;
-    window.quillory.invoke = async (name, args) => {
-      if (name !== "plugin:dialog|save" && name !== "plugin:dialog|open") return invoke(name, args);
+    // window.quillory is frozen, so the dialogs are timed where calls leave the page: the script
+    // message handler, whose message starts with the command's name.
+    if (window.__benchDialogsTimed) return;
+    window.__benchDialogsTimed = true;
+    const handler = Object.getPrototypeOf(window.webkit.messageHandlers.quillory);
+    const post = handler.postMessage;
+    handler.postMessage = function (message) {
+      const answer = post.call(this, message);
+      if (!/^\{"name":"plugin:dialog\|(save|open)"/.test(String(message))) return answer;
       const begin = performance.now();
-      try {
-        return await invoke(name, args);
-      } finally {
-        marks.dialogMs += performance.now() - begin;
-      }
+      const settle = () => (window.__benchMarks.dialogMs += performance.now() - begin);
+      answer.then(settle, settle);
+      return answer;
     };
   });
 }
@@ -141,7 +145,7 @@ try {
   const restored = await readdir(path.join(restore, "Package bench (Imported)"));
   if (restored.length !== FILES) throw new Error(`restored ${restored.length} files`);
 
-  console.log(`package of ${(packageBytes / 1e6).toFixed(0)} MB; web process peaks ${(exportPeak / 1e6).toFixed(0)} MB, ${(importPeak / 1e6).toFixed(0)} MB`);
+  console.log(`package of ${(packageBytes / 1e6).toFixed(0)} MB; web process peaks ${(exportPeak / 1e6).toFixed(0)} MB, ${(importPeak / 1e6).toFixed(0)} MB; save dialog open ${exported.dialogMs.toFixed(0)} ms`);
   console.log(`BENCH package_native_export_ms ${native.toFixed(0)} ms goal none`);
   console.log(`BENCH package_export_ms ${exportMs.toFixed(0)} ms goal <= ${(native * MAX_RATIO).toFixed(0)}`);
   console.log(`BENCH package_import_ms ${importMs.toFixed(0)} ms goal <= ${(native * MAX_RATIO).toFixed(0)}`);
