@@ -116,6 +116,36 @@ describe("project import", () => {
     expect(bridge.callsOf("create_project")).toEqual([]);
   });
 
+  it("writes several files at once, but entries that meet at one path one at a time in the listed order", async () => {
+    let inFlight = 0;
+    let most = 0;
+    bridge.handle("plugin:fs|write_file", async () => {
+      most = Math.max(most, ++inFlight);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      --inFlight;
+      return null;
+    });
+    answerDialogs(JSON.stringify(bundle));
+    await importProjectPackage(() => {});
+    expect(most).toBe(2);
+
+    const file = (nodeId: number, path: string, contentBase64: string) => ({ nodeId, path, isDir: false, contentBase64 });
+    const crafted = {
+      ...bundle,
+      files: [file(20, "/home/ann/case/x.txt", "aGk="), file(21, "/home/ann/case/x.txt", ""), file(22, "/home/ann/case/z.txt", "")],
+    };
+    most = 0;
+    bridge.calls.length = 0;
+    answerDialogs(JSON.stringify(crafted));
+    await importProjectPackage(() => {});
+    expect(most).toBe(1);
+    expect(bridge.callsOf("plugin:fs|write_file").map((args) => [args.path, args.base64])).toEqual([
+      ["/restore/Case_ A (Imported) (2)/x.txt", "aGk="],
+      ["/restore/Case_ A (Imported) (2)/x.txt", ""],
+      ["/restore/Case_ A (Imported) (2)/z.txt", ""],
+    ]);
+  });
+
   it("stops without a trace when a dialog is cancelled", async () => {
     answerDialogs(JSON.stringify(bundle), null);
     const onRestoring = vi.fn();

@@ -14,10 +14,12 @@ import {
   readTextFile,
   writeBase64Within,
 } from "./hostFiles";
+import { runBounded } from "./boundedRun";
 import { type ImportPlan, planImport } from "./importPlan";
 import { cleanedImportName, distinctProjectName, numberedFolderName, projectFolderName } from "./packageNames";
 
 export const RESTORE_FOLDER_TITLE = "Choose a folder to restore project files into";
+const RESTORE_WRITES_IN_FLIGHT = 4;
 
 const below = (folder: string, segments: string[]) => `${folder.replace(/\/+$/, "")}/${segments.join("/")}`;
 
@@ -29,13 +31,30 @@ async function freeFolder(parent: string, name: string): Promise<string> {
   }
 }
 
+/** Whether two entries name the same path, or a file's path is a folder of another entry. */
+function entriesMeet(entries: ImportPlan["entries"]): boolean {
+  const targets = new Set<string>();
+  const folders = new Set<string>();
+  for (const entry of entries) {
+    const target = entry.segments.join("/");
+    if (targets.has(target)) return true;
+    targets.add(target);
+    for (let length = 1; length < entry.segments.length; ++length) folders.add(entry.segments.slice(0, length).join("/"));
+  }
+  return entries.some((entry) => !entry.isDir && folders.has(entry.segments.join("/")));
+}
+
 /** Writes every entry below a folder that did not exist before; answers the restored path of each package node. */
 async function restoreFiles(plan: ImportPlan, chosenFolder: string, projectName: string): Promise<Map<number, string>> {
   const restored = new Map<number, string>();
   if (plan.entries.length === 0) return restored;
   const projectFolder = await freeFolder(chosenFolder, projectFolderName(projectName));
   await makeFoldersWithin(chosenFolder, projectFolder);
-  for (const entry of plan.entries) {
+  // A few writes in flight: the host reads one call while the page sends the next. Each file makes
+  // its own folders, so the order in which they finish does not matter, unless two entries meet at one
+  // path (a crafted package): those go one by one, as listed.
+  const width = entriesMeet(plan.entries) ? 1 : RESTORE_WRITES_IN_FLIGHT;
+  await runBounded(plan.entries, width, async (entry) => {
     const target = below(projectFolder, entry.segments);
     if (entry.isDir) {
       await makeFoldersWithin(projectFolder, target);
@@ -43,7 +62,9 @@ async function restoreFiles(plan: ImportPlan, chosenFolder: string, projectName:
       if (entry.segments.length > 1) await makeFoldersWithin(projectFolder, below(projectFolder, entry.segments.slice(0, -1)));
       await writeBase64Within(projectFolder, target, entry.contentBase64);
     }
-    if (entry.nodeId !== null) restored.set(entry.nodeId, target);
+  });
+  for (const entry of plan.entries) {
+    if (entry.nodeId !== null) restored.set(entry.nodeId, below(projectFolder, entry.segments));
   }
   return restored;
 }
