@@ -27,7 +27,21 @@ std::string failure(std::string_view what, const fs::path& path, std::string_vie
 std::expected<std::string, std::string> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::unexpected(failure("open", path, std::generic_category().message(errno)));
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in large blocks into room reserved for the file's size (a package file may be hundreds of
+    // megabytes); a file that grows meanwhile is still read to its end.
+    constexpr std::size_t kBlock = std::size_t{1} << 20;
+    std::string bytes;
+    std::error_code size_error;
+    if (const auto size = fs::file_size(path, size_error); !size_error) bytes.reserve(size + kBlock);
+    for (;;) {
+        const auto held = bytes.size();
+        std::streamsize got = 0;
+        bytes.resize_and_overwrite(held + kBlock, [&](char* data, std::size_t) {
+            got = in.rdbuf()->sgetn(data + held, static_cast<std::streamsize>(kBlock));
+            return held + static_cast<std::size_t>(got);
+        });
+        if (got < static_cast<std::streamsize>(kBlock)) break;
+    }
     if (in.bad()) return std::unexpected(failure("read", path, "read error"));
     return bytes;
 }

@@ -51,6 +51,17 @@ TEST_F(FsOperations, WritesAndReadsTextAndBytes) {
     EXPECT_FALSE(run("read_text_file", {{"path", bytes}}));
 }
 
+TEST_F(FsOperations, ReadsFilesLongerThanOneBlockWhole) {
+    // Sizes around the 1 MiB block the files are read in, and an empty file.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1} << 20, (std::size_t{1} << 20) + 1, std::size_t{3} << 20}) {
+        std::string text(size, 'x');
+        for (std::size_t i = 0; i < size; i += 997) text[i] = static_cast<char>('a' + i % 26);
+        const auto file = (root_ / ("long-" + std::to_string(size) + ".txt")).string();
+        EXPECT_EQ(run("write_text_file", {{"path", file}, {"contents", text}}), "null");
+        EXPECT_EQ(run("read_text_file", {{"path", file}}), json(text).dump()) << size;
+    }
+}
+
 TEST_F(FsOperations, FoldersAndListings) {
     const auto deep = root_ / "Case" / "files" / "a";
     EXPECT_FALSE(run("mkdir", {{"path", deep.string()}}));  // parents missing
