@@ -1,3 +1,4 @@
+import { memo } from "react";
 import type { AppOperations } from "../app/appOperations";
 import type { Id, Node, Relationship, Viewport } from "../types";
 import { CornerButtons } from "./CornerButtons";
@@ -18,8 +19,11 @@ interface BoardPageControlsProps {
   zoomToFit(): void;
 }
 
-/** What lies over the board's canvas: the context menus, the rename box, the toolbar and the corner buttons. */
-export function BoardPageControls(props: BoardPageControlsProps) {
+/**
+ * What lies over the board's canvas: the context menus, the rename box, the toolbar and the corner
+ * buttons. Kept out of the board's drawings of a moving view, which change none of its inputs.
+ */
+export const BoardPageControls = memo(function BoardPageControls(props: BoardPageControlsProps) {
   const { controls, operations } = props;
   const { menu, renaming } = controls;
   const renamed = renaming ? props.nodesById.get(renaming.nodeId) : undefined;
@@ -64,4 +68,4 @@ export function BoardPageControls(props: BoardPageControlsProps) {
       )}
     </>
   );
-}
+});
