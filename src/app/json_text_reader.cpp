@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -20,6 +21,28 @@ constexpr std::array<bool, 256> kStopsRun = [] {
     for (int c = 0; c < 256; ++c) table[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
     return table;
 }();
+
+// Eight bytes at a time: whether a word may hold a byte that ends a run (exact when it holds none,
+// which is all the skipping below relies on).
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+constexpr std::uint64_t zero_byte_in(std::uint64_t word) { return (word - kOnes) & ~word & kHighs; }
+
+std::uint64_t load_word(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+bool may_hold_quote_or_backslash(std::uint64_t word) {
+    return (zero_byte_in(word ^ (kOnes * '"')) | zero_byte_in(word ^ (kOnes * '\\'))) != 0;
+}
+
+bool may_stop_run(std::uint64_t word) {
+    const std::uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
+    return (may_hold_quote_or_backslash(word) ? 1 : 0) | control | (word & kHighs);
+}
 
 class Scanner {
 public:
@@ -127,12 +150,14 @@ private:
     // the decoded text is allocated once.
     const char* closing_quote() const {
         const char* p = at_ + 1;
+        while (end_ - p >= 8 && !may_hold_quote_or_backslash(load_word(p))) p += 8;
         while (p != end_) {
             if (*p == '"') return p;
             if (*p == '\\') {
                 if (++p == end_) return nullptr;
             }
             ++p;
+            while (end_ - p >= 8 && !may_hold_quote_or_backslash(load_word(p))) p += 8;
         }
         return nullptr;
     }
@@ -231,6 +256,7 @@ private:
         ++at_;
         for (;;) {
             const char* run = at_;
+            while (close - at_ >= 8 && !may_stop_run(load_word(at_))) at_ += 8;
             while (at_ != close && !kStopsRun[static_cast<unsigned char>(*at_)]) ++at_;
             out.append(run, static_cast<std::size_t>(at_ - run));
             if (at_ == close) {

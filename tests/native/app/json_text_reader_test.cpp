@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "app/json_text_reader.hpp"
@@ -78,6 +80,9 @@ TEST(JsonTextReaderTest, LeavesUnusualTextsToNlohmannWithTheSameAnswer) {
         R"(["\ud800"])", R"(["\udc00"])", R"(["\ud800\u0041"])", R"(["\ud800x"])", R"(["\x"])", R"(["\u12G4"])",
         "[\"a\nb\"]", "[\"tab\there\"]", "\xEF\xBB\xBF[1]", bad_utf8[0], bad_utf8[1], bad_utf8[2], bad_utf8[3],
         bad_utf8[4], bad_utf8[5],
+        // The same inside long runs of plain characters.
+        "[\"" + std::string(21, 'a') + "\x1f" + std::string(21, 'a') + "\"]",
+        "[\"" + std::string(21, 'a') + "\xC0\xAF" + std::string(21, 'a') + "\"]",
         // Grammar errors.
         "", " ", "[1,]", "{,}", "[01]", "[-]", "[1.]", "[.5]", "[1e]", "[+1]", "{\"a\"1}", "{\"a\":}", "{1:2}",
         "[1] x", "[1e400]", "[-1e400]", "[1", "{\"a\":1", "\"open", "tru", "nul", "[NaN]", "[Infinity]", "'x'",
@@ -88,6 +93,28 @@ TEST(JsonTextReaderTest, LeavesUnusualTextsToNlohmannWithTheSameAnswer) {
         const auto read = read_json_text(text);
         EXPECT_EQ(read.is_discarded(), expected.is_discarded()) << text;
         if (!expected.is_discarded()) EXPECT_TRUE(same_value(read, expected)) << text;
+    }
+}
+
+TEST(JsonTextReaderTest, ReadsStringsOfEveryMixAsNlohmannDoes) {
+    // Runs of plain characters of every length around the eight-byte steps, broken by quotes,
+    // backslashes, control characters, multi-byte characters and escapes, both written by nlohmann
+    // and with \u escapes for everything that is not ASCII.
+    const std::string pieces[] = {"\"", "\\", "\n", "\x01", "é", "日", "😀", "/", "\x7f"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        std::string value;
+        const int parts = static_cast<int>(random() % 12);
+        for (int i = 0; i < parts; ++i) {
+            value.append(random() % 20, static_cast<char>('a' + random() % 26));
+            value += pieces[random() % std::size(pieces)];
+        }
+        for (const bool ascii : {false, true}) {
+            const std::string text = Json::array({value, {{"k", value}}}).dump(-1, ' ', ascii);
+            const auto scanned = read_plain_json_text(text);
+            ASSERT_TRUE(scanned.has_value()) << text;
+            EXPECT_TRUE(same_value(*scanned, Json::parse(text))) << text;
+        }
     }
 }
 
