@@ -4,11 +4,7 @@
 # cards in the real program under Xvfb; once on every core and once pinned to two cores:
 #   bench/board_bench.sh [build-folder]
 set -euo pipefail
-top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$top/build/bench}"
-cmake -S "$top" -B "$build" -DQUILLORY_TESTS=ON -DQUILLORY_AUTOMATION=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target quillory >/dev/null
-export QUILLORY_BIN="$build/src/host/quillory"
+source "$(dirname "${BASH_SOURCE[0]}")/automation_build.sh" "${1:-}"
 status=0
 xvfb-run -a -s "-screen 0 1920x1080x24" node "$top/bench/board_bench.mjs" || status=1
 # Many laptops have two cores: the program, its web processes and the X server share cores 0 and 1.
