@@ -10,6 +10,7 @@ import { criticalScores } from "../ui/src/analysis/criticalPath";
 import { privilegeMatches } from "../ui/src/analysis/privilegeShield";
 import { DEFAULT_FILTERS, searchBoard } from "../ui/src/search/boardSearch";
 import { DEFAULT_PRIVILEGE_TERMS } from "../ui/src/stores/preferenceValues";
+import { aNode, aRelationship } from "../ui/src/testing/records";
 import type { Id, Node, Relationship } from "../ui/src/types";
 
 const CARDS = 10_000;
@@ -36,48 +37,36 @@ function generatedBoard(): { nodes: Node[]; relationships: Relationship[] } {
   for (let i = 0; i < CARDS; i += 1) {
     const type = pick(TYPES);
     const name = `${pick(WORDS)} ${pick(WORDS)} ${i}${type && type !== "FOLDER" ? `.${type.toLowerCase()}` : ""}`;
-    nodes.push({
-      id: i + 1,
-      projectId: 1,
-      displayName: random() < 0.2 ? `${pick(WORDS)} about ${pick(WORDS)}` : null,
-      fileName: name,
-      filePath: `/cases/${pick(["Internal Memos", "Exhibits", "Mail", "Scans"])}/${name}`,
-      fileType: type,
-      fileSize: 1000,
-      modifiedAt: START_2020 + Math.floor(random() * 5 * YEAR_MS),
-      parentFolder: "cases",
-      bookmark: null,
-      notes: random() < 0.5 ? `Notes on the ${pick(WORDS)} and the ${pick(WORDS)} of the case, ${i}.` : null,
-      tags: random() < 0.6 ? `${pick(TAGS)}, ${pick(TAGS)}` : null,
-      generatedTag: null,
-      posX: (i % 100) * 260,
-      posY: Math.floor(i / 100) * 140,
-      rotation: 0,
-      createdAt: START_2020 + Math.floor(random() * 5 * YEAR_MS),
-      updatedAt: START_2020,
-      missing: false,
-    });
+    nodes.push(
+      aNode(i + 1, 1, {
+        displayName: random() < 0.2 ? `${pick(WORDS)} about ${pick(WORDS)}` : null,
+        fileName: name,
+        filePath: `/cases/${pick(["Internal Memos", "Exhibits", "Mail", "Scans"])}/${name}`,
+        fileType: type,
+        fileSize: 1000,
+        modifiedAt: START_2020 + Math.floor(random() * 5 * YEAR_MS),
+        parentFolder: "cases",
+        notes: random() < 0.5 ? `Notes on the ${pick(WORDS)} and the ${pick(WORDS)} of the case, ${i}.` : null,
+        tags: random() < 0.6 ? `${pick(TAGS)}, ${pick(TAGS)}` : null,
+        posX: (i % 100) * 260,
+        posY: Math.floor(i / 100) * 140,
+        createdAt: START_2020 + Math.floor(random() * 5 * YEAR_MS),
+        updatedAt: START_2020,
+      }),
+    );
   }
   const relationships: Relationship[] = [];
   for (let i = 0; i < ARROWS; i += 1) {
     const sourceId = 1 + Math.floor(random() * CARDS);
-    relationships.push({
-      id: i + 1,
-      projectId: 1,
-      sourceId,
-      targetId: 1 + ((sourceId + Math.floor(random() * 200)) % CARDS),
-      type: pick(LABELS),
-      bidirectional: random() < 0.2,
-      controlX: 0,
-      controlY: 0,
-      startDx: 0,
-      startDy: 0,
-      endDx: 0,
-      endDy: 0,
-      generatedTag: null,
-      createdAt: START_2020,
-      updatedAt: START_2020,
-    });
+    const targetId = 1 + ((sourceId + Math.floor(random() * 200)) % CARDS);
+    relationships.push(
+      aRelationship(i + 1, sourceId, targetId, 1, {
+        type: pick(LABELS),
+        bidirectional: random() < 0.2,
+        createdAt: START_2020,
+        updatedAt: START_2020,
+      }),
+    );
   }
   return { nodes, relationships };
 }
