@@ -1,6 +1,10 @@
 #include "app/app_config.hpp"
 
-// Build settings; CMake passes the values of QUILLORY_RELEASE_HOST and QUILLORY_UPDATER_PUBKEY.
+// Build settings; CMake passes the project's version as QUILLORY_VERSION, and the values of
+// QUILLORY_RELEASE_HOST and QUILLORY_UPDATER_PUBKEY.
+#ifndef QUILLORY_VERSION
+#error "QUILLORY_VERSION is set by the build from the project's version"
+#endif
 #ifndef QUILLORY_RELEASE_HOST
 #define QUILLORY_RELEASE_HOST "https://releases.quillory.example"
 #endif
@@ -13,7 +17,7 @@ namespace quillory::app {
 const AppIdentity& app_identity() {
     static constexpr AppIdentity identity{
         .product_name = "Quillory",
-        .version = "0.1.0",
+        .version = QUILLORY_VERSION,
         .identifier = "com.quillory.app",
         .package_name = "quillory",
         .authors = "Quillory",

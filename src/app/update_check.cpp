@@ -48,7 +48,12 @@ std::expected<std::optional<AvailableUpdate>, std::string> check_for_update(cons
     for (const auto& endpoint : settings.endpoints) {
         if (!is_https_url(endpoint)) return std::unexpected(std::string(kInsecureEndpointMessage));
         const auto answer = fetch(endpoint_with_placeholders(endpoint, settings.current_version));
-        if (!answer || answer->status < 200 || answer->status > 299) continue;
+        if (!answer) {
+            // Why no answer came (no connection, a document over the size limit) goes into the message.
+            last_fault = std::string(kNoReleaseMessage) + ": " + answer.error();
+            continue;
+        }
+        if (answer->status < 200 || answer->status > 299) continue;
         if (answer->status == 204) return std::optional<AvailableUpdate>();
         auto document = read_release_document(answer->body);
         if (!document) {

@@ -52,7 +52,8 @@ std::string endpoint_with_placeholders(std::string_view endpoint, std::string_vi
 // failed request, another status or an unreadable document moves on to the next endpoint. Gives
 // nothing when no newer release exists, and fails when the newer release names no package or
 // signature, when an endpoint is not https, or when no endpoint gave a document (the last document's
-// fault, or "Could not fetch a valid release JSON from the remote").
+// fault, or "Could not fetch a valid release JSON from the remote", followed by why the last request
+// got no answer when it got none).
 std::expected<std::optional<AvailableUpdate>, std::string> check_for_update(const UpdateCheckSettings& settings,
                                                                            const FetchJson& fetch);
 

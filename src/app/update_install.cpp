@@ -3,16 +3,17 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <utility>
 
+#include "app/file_replacement.hpp"
+#include "app/release_document.hpp"
 #include "app/update_version.hpp"
 
 namespace quillory::app {
@@ -21,32 +22,84 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPackageName = "package.tar.gz";
+constexpr std::string_view kTemporaryPrefix = ".tmp-updater-";
 
 std::string system_message(int error) { return std::strerror(error); }
 
-// Removes the temporary folder however the installation ends.
+// An exclusive lock on a folder, held while its descriptor is open; nothing when another holds it.
+int lock_folder(const fs::path& folder) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+// The update's working folder, locked while the update runs so that no other update takes it for a
+// leftover, and removed however the update ends unless it still holds files that are needed.
 class TemporaryFolder {
 public:
     static std::expected<TemporaryFolder, std::string> create_in(const fs::path& parent) {
-        std::string pattern = (parent / ".tmp-updater-XXXXXX").string();
+        std::string pattern = (parent / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
         if (mkdtemp(pattern.data()) == nullptr) {
             return std::unexpected("Cannot install the update into " + parent.string() + ": " + system_message(errno));
         }
-        return TemporaryFolder(pattern);
+        return TemporaryFolder(pattern, lock_folder(pattern));
     }
-    TemporaryFolder(TemporaryFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+    TemporaryFolder(TemporaryFolder&& other) noexcept
+        : path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, -1)) {}
     TemporaryFolder& operator=(TemporaryFolder&&) = delete;
     ~TemporaryFolder() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        if (!path_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+        if (lock_ >= 0) ::close(lock_);
     }
     const fs::path& path() const { return path_; }
 
+    // Keeps the folder under a name that no later update removes; gives that name.
+    fs::path keep() {
+        auto kept = path_;
+        kept.replace_filename(".updater-kept-" + path_.filename().string().substr(kTemporaryPrefix.size()));
+        if (::rename(path_.c_str(), kept.c_str()) != 0) kept = path_;
+        path_.clear();
+        return kept;
+    }
+
 private:
-    explicit TemporaryFolder(fs::path path) : path_(std::move(path)) {}
+    TemporaryFolder(fs::path path, int lock) : path_(std::move(path)), lock_(lock) {}
     fs::path path_;
+    int lock_;
 };
+
+// Removes the working folders that interrupted updates left behind; one that a running update holds
+// locked is left alone.
+void remove_leftover_folders(const fs::path& prefix) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(prefix, error)) {
+        if (!entry.path().filename().string().starts_with(kTemporaryPrefix)) continue;
+        if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
+        const int lock = lock_folder(entry.path());
+        if (lock < 0) continue;
+        fs::remove_all(entry.path(), error);
+        ::close(lock);
+    }
+}
+
+// Flushes every folder under `root`, and `root` itself, to the disk.
+std::expected<void, std::string> sync_folders_under(const fs::path& root) {
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(root, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error)) {
+        if (!entry->is_directory() || entry->is_symlink()) continue;
+        if (auto synced = sync_to_disk(entry->path()); !synced) return synced;
+    }
+    if (error) return std::unexpected("Cannot flush the unpacked update: " + error.message());
+    return sync_to_disk(root);
+}
 
 // The entry's path with "." parts and empty parts dropped; nothing when it is absolute or climbs out.
 std::optional<fs::path> safe_relative_path(std::string_view name) {
@@ -92,12 +145,6 @@ std::expected<void, std::string> copy_entry_data(archive* reader, int file, cons
         }
         written = offset + static_cast<la_int64_t>(size);
     }
-}
-
-std::expected<std::vector<unsigned char>, std::string> read_whole_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::unexpected("Cannot read the downloaded update: " + system_message(errno));
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -155,6 +202,10 @@ std::expected<std::vector<fs::path>, std::string> unpack_package(const fs::path&
         if (copied && ::ftruncate(file, archive_entry_size(entry)) != 0) {
             copied = std::unexpected("Cannot write " + relative->string() + ": " + system_message(errno));
         }
+        // On the disk before anything is renamed over the installed files.
+        if (copied && ::fsync(file) != 0) {
+            copied = std::unexpected("Cannot write " + relative->string() + ": " + system_message(errno));
+        }
         if (::close(file) != 0 && copied) {
             copied = std::unexpected("Cannot write " + relative->string() + ": " + system_message(errno));
         }
@@ -171,6 +222,7 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
                                                              const DownloadToFile& download,
                                                              const DownloadProgress& progress) {
     if (!is_https_url(update.release.url)) return std::unexpected(std::string(kInsecureDownloadMessage));
+    remove_leftover_folders(target.prefix);
     auto temporary = TemporaryFolder::create_in(target.prefix);
     if (!temporary) return std::unexpected(temporary.error());
     const auto package = temporary->path() / kPackageName;
@@ -178,9 +230,7 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
         return std::unexpected(downloaded.error());
     }
 
-    const auto bytes = read_whole_file(package);
-    if (!bytes) return std::unexpected(bytes.error());
-    const auto trusted_comment = verify_update_signature(*bytes, update.release.signature, key);
+    const auto trusted_comment = verify_update_signature(package, update.release.signature, key);
     if (!trusted_comment) return std::unexpected(trusted_comment.error());
     // The document's version is not signed; the version in the signed comment is the one that counts.
     const auto signed_version = signed_release_version(*trusted_comment);
@@ -189,6 +239,12 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
         return std::unexpected("The signed update is version " + signed_version + ", which is not newer than " +
                                update.current_version);
     }
+    // The download address's own name is not signed; the platform in the signed file name is.
+    if (const auto platform = signed_release_platform(*trusted_comment);
+        !platform.empty() && platform != kUpdatePlatformKey) {
+        return std::unexpected("The signed update is for " + platform + ", not for this computer (" +
+                               std::string(kUpdatePlatformKey) + ")");
+    }
 
     const auto unpacked = temporary->path() / "files";
     std::error_code error;
@@ -196,6 +252,7 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
     if (error) return std::unexpected("Cannot unpack the update: " + error.message());
     const auto files = unpack_package(package, unpacked);
     if (!files) return std::unexpected(files.error());
+    if (auto synced = sync_folders_under(unpacked); !synced) return std::unexpected(synced.error());
     const auto program = unpacked / target.program;
     struct stat program_status {};
     if (::lstat(program.c_str(), &program_status) != 0 || !S_ISREG(program_status.st_mode) ||
@@ -220,14 +277,13 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
         if (relative != target.program) order.push_back(relative);
     }
     order.push_back(target.program);
-    for (const auto& relative : order) {
-        const auto installed = target.prefix / relative;
-        fs::create_directories(installed.parent_path(), error);
-        if (error) return std::unexpected("Cannot install " + relative.string() + ": " + error.message());
-        if (::rename((unpacked / relative).c_str(), installed.c_str()) != 0) {
-            return std::unexpected("Cannot install " + relative.string() + ": " + system_message(errno));
-        }
+    auto replaced = replace_files(unpacked, target.prefix, order, temporary->path() / "replaced");
+    if (!replaced && replaced.error().backup_still_needed) {
+        const auto kept = temporary->keep();
+        return std::unexpected(replaced.error().message + " (the installed versions are kept in " +
+                               (kept / "replaced").string() + ")");
     }
+    if (!replaced) return std::unexpected(replaced.error().message);
     return {};
 }
 

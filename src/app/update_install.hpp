@@ -2,8 +2,9 @@
 //
 // The package is a .tar.gz of the installed layout (bin/quillory, share/…). It is downloaded into a new
 // ".tmp-updater-*" folder inside the install folder, so that every file can be moved over the installed
-// one with a rename on the same file system; the program itself is moved last. The temporary folder
-// is removed on every path.
+// one with a rename on the same file system; the program itself is moved last, and a failed move puts
+// the installed files back. The temporary folder is removed on every path, and the ones that an
+// interrupted update left are removed when the next update starts.
 #pragma once
 
 #include <cstdint>
@@ -42,9 +43,9 @@ std::expected<InstallTarget, std::string> install_target_of(const std::filesyste
 std::expected<std::vector<std::filesystem::path>, std::string> unpack_package(const std::filesystem::path& archive,
                                                                               const std::filesystem::path& into);
 
-// Downloads the update's package, checks its signature and that its signed version is newer than the
-// running one, unpacks it and moves its files into the install folder. Nothing is installed when any
-// step fails.
+// Downloads the update's package, checks its signature, that its signed version is newer than the
+// running one and that the platform its signed file name gives is this one, unpacks it and moves its
+// files into the install folder. Nothing is installed when any step fails.
 std::expected<void, std::string> download_and_install_update(const AvailableUpdate& update,
                                                              const UpdatePublicKey& key,
                                                              const InstallTarget& target,

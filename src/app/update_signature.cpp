@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace {
 constexpr std::string_view kTrustedPrefix = "trusted comment: ";
 constexpr std::size_t kSignatureRecordSize = 2 + 8 + crypto_sign_BYTES;
 constexpr std::size_t kKeyRecordSize = 2 + 8 + crypto_sign_PUBLICKEYBYTES;
+constexpr std::size_t kHashBlockBytes = 1 << 20;
 
 std::optional<std::vector<unsigned char>> from_base64(std::string_view text) {
     std::vector<unsigned char> bytes(text.size() / 4 * 3 + 3);
@@ -47,6 +50,37 @@ std::string_view as_text(const std::vector<unsigned char>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The BLAKE2b-512 hash of the file, read a block at a time.
+std::expected<std::array<unsigned char, crypto_generichash_BYTES_MAX>, std::string> hash_of_file(
+    const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::unexpected("Cannot read the downloaded update: " + std::string(std::strerror(errno)));
+    crypto_generichash_state state;
+    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash{};
+    crypto_generichash_init(&state, nullptr, 0, hash.size());
+    std::vector<char> block(kHashBlockBytes);
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.data()),
+                                  static_cast<unsigned long long>(in.gcount()));
+    }
+    if (in.bad()) return std::unexpected(std::string("Cannot read the downloaded update"));
+    crypto_generichash_final(&state, hash.data(), hash.size());
+    return hash;
+}
+
+// The value of the field `name` ("version:") among the space- or tab-separated fields of a comment.
+std::string_view comment_field(std::string_view comment, std::string_view name) {
+    while (!comment.empty()) {
+        const auto gap = comment.find_first_of(" \t");
+        const auto field = comment.substr(0, gap);
+        if (field.starts_with(name)) return field.substr(name.size());
+        if (gap == std::string_view::npos) break;
+        comment.remove_prefix(gap + 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::expected<UpdatePublicKey, std::string> read_update_public_key(std::string_view base64_of_key_file) {
@@ -65,7 +99,7 @@ std::expected<UpdatePublicKey, std::string> read_update_public_key(std::string_v
     return key;
 }
 
-std::expected<std::string, std::string> verify_update_signature(std::span<const unsigned char> file,
+std::expected<std::string, std::string> verify_update_signature(const std::filesystem::path& file,
                                                                 std::string_view signature_base64,
                                                                 const UpdatePublicKey& key) {
     if (sodium_init() < 0) return std::unexpected(std::string("The signature library could not start"));
@@ -90,12 +124,9 @@ std::expected<std::string, std::string> verify_update_signature(std::span<const 
     }
     const unsigned char* signature = record->data() + 10;
 
-    unsigned char hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, sizeof hash);
-    crypto_generichash_update(&state, file.data(), file.size());
-    crypto_generichash_final(&state, hash, sizeof hash);
-    if (crypto_sign_verify_detached(signature, hash, sizeof hash, key.key.data()) != 0) {
+    const auto hash = hash_of_file(file);
+    if (!hash) return std::unexpected(hash.error());
+    if (crypto_sign_verify_detached(signature, hash->data(), hash->size(), key.key.data()) != 0) {
         return std::unexpected(std::string("The update's signature does not match the downloaded file"));
     }
 
@@ -114,15 +145,17 @@ std::expected<std::string, std::string> verify_update_signature(std::span<const 
 }
 
 std::string signed_release_version(std::string_view trusted_comment) {
-    constexpr std::string_view kField = "version:";
-    while (!trusted_comment.empty()) {
-        const auto gap = trusted_comment.find_first_of(" \t");
-        const auto field = trusted_comment.substr(0, gap);
-        if (field.starts_with(kField)) return std::string(field.substr(kField.size()));
-        if (gap == std::string_view::npos) break;
-        trusted_comment.remove_prefix(gap + 1);
-    }
-    return {};
+    return std::string(comment_field(trusted_comment, "version:"));
+}
+
+std::string signed_release_platform(std::string_view trusted_comment) {
+    std::string_view name = comment_field(trusted_comment, "file:");
+    const std::string prefix = "quillory-" + signed_release_version(trusted_comment) + "-";
+    constexpr std::string_view kSuffix = ".tar.gz";
+    if (!name.starts_with(prefix) || !name.ends_with(kSuffix) || name.size() <= prefix.size() + kSuffix.size()) return {};
+    name.remove_prefix(prefix.size());
+    name.remove_suffix(kSuffix.size());
+    return std::string(name);
 }
 
 }  // namespace quillory::app

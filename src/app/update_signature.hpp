@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
-#include <span>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,14 +25,19 @@ struct UpdatePublicKey {
 
 std::expected<UpdatePublicKey, std::string> read_update_public_key(std::string_view base64_of_key_file);
 
-// Checks `signature_base64` (the release document's `signature`) against the file's bytes; gives the
-// trusted comment when the key id matches and both signatures verify.
-std::expected<std::string, std::string> verify_update_signature(std::span<const unsigned char> file,
+// Checks `signature_base64` (the release document's `signature`) against the file, which is hashed in
+// blocks and never held whole in memory; gives the trusted comment when the key id matches and both
+// signatures verify.
+std::expected<std::string, std::string> verify_update_signature(const std::filesystem::path& file,
                                                                 std::string_view signature_base64,
                                                                 const UpdatePublicKey& key);
 
 // The value of the "version:" field of a trusted comment ("timestamp:…\tfile:…\tversion:0.2.0"),
 // or empty when it names none.
 std::string signed_release_version(std::string_view trusted_comment);
+
+// The platform ("linux-x86_64") that the trusted comment's "file:" field names, when that field reads
+// "quillory-<signed version>-<platform>.tar.gz"; empty when it names none.
+std::string signed_release_platform(std::string_view trusted_comment);
 
 }  // namespace quillory::app

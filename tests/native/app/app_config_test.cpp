@@ -19,6 +19,8 @@ TEST(AppConfig, WindowAndIdentity) {
     EXPECT_TRUE(window.maximized && window.resizable && window.decorations && window.file_drop);
     EXPECT_EQ(app_identity().identifier, "com.quillory.app");
     EXPECT_EQ(app_identity().version, "0.1.0");
+    // The version the release is packaged and signed under is the one the program runs as.
+    EXPECT_EQ(app_identity().version, QUILLORY_PROJECT_VERSION);
 }
 
 TEST(AppConfig, UpdaterFeedIsHttpsAndTheKeyIsATwoLinePublicKeyFile) {

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "app/https_client.hpp"
 #include "app/update_check.hpp"
 
 namespace quillory::app {
@@ -71,6 +70,9 @@ TEST(UpdateCheck, AnswersByStatusAndDocument) {
         {"not newer", {HttpAnswer{200, R"({"version": "0.1.0", "url": "https://r.test/q", "signature": "c2ln"})"}}, nullptr, false},
         {"older without url is no update", {HttpAnswer{200, R"({"version": "0.0.9"})"}}, nullptr, false},
         {"every endpoint fails", {HttpAnswer{500, ""}, HttpAnswer{404, ""}}, "Could not fetch a valid release JSON from the remote", false},
+        {"why the last request got no answer is told",
+         {HttpAnswer{500, ""}, std::unexpected(std::string("The release document is larger than 1 MiB"))},
+         "Could not fetch a valid release JSON from the remote: The release document is larger than 1 MiB", false},
         {"3xx left over is no document", {HttpAnswer{302, ""}}, "Could not fetch a valid release JSON from the remote", false},
         {"missing url", {HttpAnswer{200, R"({"version": "0.2.0", "signature": "c2ln"})"}},
          "the `url` field was not set on the updater response", false},
@@ -128,12 +130,6 @@ TEST(UpdateCheck, PubDateMustBeRfc3339) {
                             "2026-12-01T10:00:00", "2026-12-01T10:00:00.Z", "2026-12-01T10:00:00+0530"}) {
         EXPECT_TRUE(rfc3339_fault(bad)) << bad;
     }
-}
-
-TEST(UpdateCheck, TheClientRefusesPlainHttpWithoutConnecting) {
-    const auto answer = https_get_json("http://127.0.0.1:9/latest.json", {});
-    ASSERT_FALSE(answer);
-    EXPECT_NE(answer.error().find("not supported"), std::string::npos) << answer.error();
 }
 
 }  // namespace

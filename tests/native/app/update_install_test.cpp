@@ -1,9 +1,40 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <sys/syscall.h>
+
+#include <mutex>
 
 #include "app/update_install.hpp"
 #include "updater_test_support.hpp"
+
+// The file system calls that decide what survives a power cut, recorded while a test asks for it and
+// passed on to the kernel unchanged.
+namespace {
+std::mutex recorded_mutex;
+bool recording = false;
+std::vector<std::string> recorded_calls;
+
+void record(const std::string& call) {
+    std::lock_guard lock(recorded_mutex);
+    if (recording) recorded_calls.push_back(call);
+}
+}  // namespace
+
+extern "C" int fsync(int descriptor) {
+    std::error_code ignored;
+    record("sync " + std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), ignored).string());
+    return static_cast<int>(syscall(SYS_fsync, descriptor));
+}
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+    record(std::string("rename ") + to);
+    return static_cast<int>(syscall(SYS_rename, from, to));
+}
 
 namespace quillory::app {
 namespace {
@@ -62,6 +93,44 @@ protected:
         expect_no_temporary_folder();
     }
 
+    // Runs `body` in a child process as the user "nobody" when the test runs as the superuser, and
+    // here otherwise; the test's folders are handed to that user first.
+    void as_ordinary_user(const std::function<void()>& body) {
+        if (geteuid() != 0) {
+            body();
+            return;
+        }
+        constexpr uid_t kNobody = 65534;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+            ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+        }
+        ASSERT_EQ(::chown(folder_.path().c_str(), kNobody, kNobody), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+            body();
+            _exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the checks as an ordinary user failed (see above)";
+    }
+
+    // A new writable folder on another file system than the test's folder, or empty when none is found.
+    fs::path folder_on_another_file_system() {
+        struct stat ours {};
+        if (::stat(folder_.path().c_str(), &ours) != 0) return {};
+        for (const char* candidate : {"/dev/shm", "/run", "/var/tmp", "/tmp"}) {
+            struct stat theirs {};
+            if (::stat(candidate, &theirs) != 0 || theirs.st_dev == ours.st_dev) continue;
+            std::string pattern = std::string(candidate) + "/quillory-other-disk-XXXXXX";
+            if (mkdtemp(pattern.data()) != nullptr) return pattern;
+        }
+        return {};
+    }
+
     void expect_no_temporary_folder() {
         for (const auto& entry : fs::directory_iterator(prefix_)) {
             EXPECT_FALSE(entry.path().filename().string().starts_with(".tmp-updater-")) << entry.path();
@@ -93,6 +162,45 @@ TEST_F(UpdateInstall, ASignedNewerPackageReplacesTheInstalledFiles) {
     EXPECT_EQ(received_, fs::file_size(package_));
     EXPECT_TRUE(finished_);
     expect_no_temporary_folder();
+}
+
+TEST_F(UpdateInstall, EveryNewFileIsOnTheDiskBeforeTheFirstMoveAndTheFoldersAfterTheLast) {
+    const auto update = staged_update();
+    {
+        std::lock_guard lock(recorded_mutex);
+        recording = true;
+    }
+    const auto installed = install(update);
+    std::vector<std::string> calls;
+    {
+        std::lock_guard lock(recorded_mutex);
+        recording = false;
+        calls.swap(recorded_calls);
+    }
+    ASSERT_TRUE(installed) << installed.error();
+
+    const auto position = [&](const std::string& call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
+    const auto is_move_into_install = [&](const std::string& call) {
+        return call.starts_with("rename " + prefix_.string() + "/") && call.find("/.tmp-updater-") == std::string::npos;
+    };
+    const auto first_move = std::find_if(calls.begin(), calls.end(), is_move_into_install) - calls.begin();
+    const auto last_move = calls.rend() - std::find_if(calls.rbegin(), calls.rend(), is_move_into_install) - 1;
+    ASSERT_LT(first_move, static_cast<std::ptrdiff_t>(calls.size()));
+    std::string staged;
+    for (const auto& call : calls) {
+        if (call.starts_with("sync ") && call.ends_with("/files")) staged = call.substr(5);
+    }
+    ASSERT_FALSE(staged.empty()) << "the unpacked folder is flushed";
+    for (const char* file : {"", "/bin", "/bin/quillory", "/share", "/share/icons", "/share/icons/q.png",
+                             "/share/applications", "/share/applications/q.desktop"}) {
+        EXPECT_LT(position("sync " + staged + file), first_move) << file;
+    }
+    for (const char* folder : {"/bin", "/share/icons", "/share", "/share/applications"}) {
+        EXPECT_GT(position("sync " + prefix_.string() + folder), last_move) << folder;
+        EXPECT_LT(position("sync " + prefix_.string() + folder), static_cast<std::ptrdiff_t>(calls.size())) << folder;
+    }
 }
 
 TEST_F(UpdateInstall, AFileChangedAfterSigningInstallsNothing) {
@@ -172,21 +280,71 @@ TEST_F(UpdateInstall, AnInstallFolderThatCannotBeWrittenFailsClearlyAndChangesNo
     ASSERT_FALSE(installed);
     EXPECT_EQ(installed.error(), "Cannot install the update into " + blocked.string() + ": Not a directory");
 
-    if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into read-only folders";
-    fs::permissions(prefix_, fs::perms::owner_read | fs::perms::owner_exec);
-    const auto read_only = install(update);
-    fs::permissions(prefix_, fs::perms::owner_all);
-    ASSERT_FALSE(read_only);
-    EXPECT_EQ(read_only.error(), "Cannot install the update into " + prefix_.string() + ": Permission denied");
+    // The superuser writes into read-only folders: as the superuser, the rest runs as an ordinary user.
+    as_ordinary_user([&] {
+        fs::permissions(prefix_, fs::perms::owner_read | fs::perms::owner_exec);
+        const auto read_only = install(update);
+        fs::permissions(prefix_, fs::perms::owner_all);
+        ASSERT_FALSE(read_only);
+        EXPECT_EQ(read_only.error(), "Cannot install the update into " + prefix_.string() + ": Permission denied");
+        expect_unchanged();
+
+        // A writable install folder with a read-only bin/ moves nothing, not even the other files.
+        fs::permissions(prefix_ / "bin", fs::perms::owner_read | fs::perms::owner_exec);
+        const auto read_only_bin = install(update);
+        fs::permissions(prefix_ / "bin", fs::perms::owner_all);
+        ASSERT_FALSE(read_only_bin);
+        EXPECT_EQ(read_only_bin.error(), "Cannot install bin/quillory: " + (prefix_ / "bin").string() + " is not writable");
+        expect_unchanged();
+    });
+}
+
+TEST_F(UpdateInstall, AMoveThatFailsHalfwayPutsTheInstalledFilesBack) {
+    // bin/ is a link to a folder on another file system: the program, moved last, cannot be renamed
+    // there, after every other file has been moved.
+    const auto other_disk = folder_on_another_file_system();
+    if (other_disk.empty()) GTEST_SKIP() << "no writable folder on another file system than " << folder_.path();
+    write_text(other_disk / "quillory", "old program");
+    fs::permissions(other_disk / "quillory", fs::perms::owner_all);
+    fs::remove_all(prefix_ / "bin");
+    fs::create_directory_symlink(other_disk, prefix_ / "bin");
+
+    const auto installed = install(staged_update());
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error(), "Cannot keep the installed bin/quillory: Invalid cross-device link; nothing was changed");
+    expect_unchanged();  // also: share/applications, which the update made, is gone again
+    EXPECT_EQ(read_text(prefix_ / "share/keep.txt"), "kept");
+    fs::remove_all(other_disk);
+}
+
+TEST_F(UpdateInstall, RemovesTheFoldersOfInterruptedUpdatesButNotOfARunningOne) {
+    write_text(prefix_ / ".tmp-updater-crashed/package.tar.gz", "half a download");
+    write_text(prefix_ / ".tmp-updater-running/package.tar.gz", "a download under way");
+    write_text(prefix_ / ".tmp-updater-file", "not a folder of ours");
+    const int running = ::open((prefix_ / ".tmp-updater-running").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    const auto installed = install(staged_update());
+    ::close(running);
+    ASSERT_TRUE(installed) << installed.error();
+    EXPECT_FALSE(fs::exists(prefix_ / ".tmp-updater-crashed"));
+    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-running/package.tar.gz"), "a download under way");
+    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-file"), "not a folder of ours");
+}
+
+TEST_F(UpdateInstall, APackageSignedForAnotherPlatformInstallsNothing) {
+    const auto other = install(staged_update("file:quillory-0.2.0-linux-aarch64.tar.gz\tversion:0.2.0"));
+    ASSERT_FALSE(other);
+    EXPECT_EQ(other.error(), "The signed update is for linux-aarch64, not for this computer (linux-x86_64)");
     expect_unchanged();
 
-    // A writable install folder with a read-only bin/ moves nothing, not even the other files.
-    fs::permissions(prefix_ / "bin", fs::perms::owner_read | fs::perms::owner_exec);
-    const auto read_only_bin = install(update);
-    fs::permissions(prefix_ / "bin", fs::perms::owner_all);
-    ASSERT_FALSE(read_only_bin);
-    EXPECT_EQ(read_only_bin.error(), "Cannot install bin/quillory: " + (prefix_ / "bin").string() + " is not writable");
-    expect_unchanged();
+    // The download address's name is not signed; only the signed name counts.
+    auto update = staged_update("file:quillory-0.2.0-linux-x86_64.tar.gz\tversion:0.2.0");
+    update.release.url = "https://releases.test/quillory-0.2.0-linux-aarch64.tar.gz";
+    const auto installed = install(update);
+    ASSERT_TRUE(installed) << installed.error();
+    EXPECT_EQ(read_text(prefix_ / "bin/quillory"), "new program");
 }
 
 TEST(UpdateInstallTarget, TheProgramMustSitInABinFolder) {

@@ -8,8 +8,6 @@ namespace {
 
 using namespace quillory::app::testing;
 
-std::vector<unsigned char> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
-
 // Decodes the document's signature, lets `change` edit the four-line text, and encodes it again.
 std::string edited_signature(const std::string& signature, const std::function<void(std::string&)>& change) {
     std::string text(signature.size(), '\0');
@@ -39,12 +37,42 @@ protected:
 
 TEST_F(UpdateSignature, AValidSignatureGivesTheTrustedComment) {
     const auto signature = sign_file(package_, "file:quillory-0.2.0-linux-x86_64.tar.gz\tversion:0.2.0");
-    const auto comment = verify_update_signature(bytes_of(contents_), signature, key_);
+    const auto comment = verify_update_signature(package_, signature, key_);
     ASSERT_TRUE(comment) << comment.error();
     EXPECT_EQ(*comment, "file:quillory-0.2.0-linux-x86_64.tar.gz\tversion:0.2.0");
     EXPECT_EQ(signed_release_version(*comment), "0.2.0");
     EXPECT_EQ(signed_release_version("timestamp:1 file:x version:1.2.3"), "1.2.3");
     EXPECT_EQ(signed_release_version("timestamp:1\tfile:x"), "");
+}
+
+TEST_F(UpdateSignature, AFileLargerThanOneReadBlockIsHashedWhole) {
+    // 3 MiB and a little, so that the hash is fed several full blocks and a partial one.
+    std::string large(3 * 1024 * 1024 + 17, 'q');
+    large[large.size() / 2] = 'x';
+    write_text(package_, large);
+    const auto signature = sign_file(package_, "version:0.2.0");
+    ASSERT_TRUE(verify_update_signature(package_, signature, key_));
+    large.back() = 'r';
+    write_text(package_, large);
+    const auto changed = verify_update_signature(package_, signature, key_);
+    ASSERT_FALSE(changed);
+    EXPECT_EQ(changed.error(), "The update's signature does not match the downloaded file");
+}
+
+TEST(SignedReleasePlatform, ReadFromTheSignedFileNameWithTheSignedVersion) {
+    const struct {
+        const char* comment;
+        const char* platform;
+    } cases[] = {
+        {"timestamp:1\tfile:quillory-0.2.0-linux-x86_64.tar.gz\tversion:0.2.0", "linux-x86_64"},
+        {"file:quillory-0.2.0-linux-aarch64.tar.gz\tversion:0.2.0", "linux-aarch64"},
+        {"file:quillory-1.0.0-rc.1-windows-x86_64.tar.gz\tversion:1.0.0-rc.1", "windows-x86_64"},
+        {"file:quillory-0.2.0.tar.gz\tversion:0.2.0", ""},
+        {"file:q.tar.gz\tversion:0.2.0", ""},
+        {"file:quillory-0.3.0-linux-aarch64.tar.gz\tversion:0.2.0", ""},
+        {"version:0.2.0", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(signed_release_platform(c.comment), c.platform) << c.comment;
 }
 
 TEST_F(UpdateSignature, EveryMismatchFails) {
@@ -70,7 +98,8 @@ TEST_F(UpdateSignature, EveryMismatchFails) {
         {"not Base64", contents_, "not base64!", "The update's signature is not valid Base64"},
     };
     for (const auto& c : cases) {
-        const auto comment = verify_update_signature(bytes_of(c.file), c.signature, key_);
+        write_text(package_, c.file);
+        const auto comment = verify_update_signature(package_, c.signature, key_);
         ASSERT_FALSE(comment) << c.name;
         EXPECT_EQ(comment.error(), c.message) << c.name;
     }
