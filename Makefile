@@ -18,7 +18,8 @@ bench:
 	bench/run
 
 # The release package under build/release/package; QUILLORY_SIGNING_KEY=<minisign secret key> signs it.
-# QUILLORY_RELEASE_HOST and QUILLORY_UPDATER_PUBKEY, when given, set the update feed compiled in.
+# QUILLORY_UPDATER_PUBKEY (the Base64 of that key's public-key file) is required: packaging refuses a
+# build without it and a signing key that does not match it. QUILLORY_RELEASE_HOST sets the feed's host.
 RELEASE_SETTINGS = $(if $(QUILLORY_RELEASE_HOST),-DQUILLORY_RELEASE_HOST=$(QUILLORY_RELEASE_HOST)) \
 	$(if $(QUILLORY_UPDATER_PUBKEY),-DQUILLORY_UPDATER_PUBKEY=$(QUILLORY_UPDATER_PUBKEY))
 release: bootstrap
