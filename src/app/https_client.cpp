@@ -176,7 +176,10 @@ std::expected<void, std::string> https_download(const std::string& url, const st
         return std::unexpected("The update package is larger than " + size_text(settings.max_package_bytes) +
                                "; it was not downloaded");
     }
-    if (code == CURLE_OPERATION_TIMEDOUT && std::chrono::steady_clock::now() - began >= settings.max_download_time) {
+    // The transfer library's clock starts after ours and may end a little early: a margin tells the
+    // overall bound from the connect timeout and the stall limit, which end long before it.
+    const auto elapsed = std::chrono::steady_clock::now() - began;
+    if (code == CURLE_OPERATION_TIMEDOUT && elapsed + std::chrono::milliseconds(100) >= settings.max_download_time) {
         return std::unexpected("The download of the update took longer than " +
                                duration_text(settings.max_download_time) + "; it was stopped");
     }
