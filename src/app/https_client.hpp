@@ -23,6 +23,7 @@ struct HttpsClientSettings {
     std::string ca_file;  // certificates to trust in place of the system's; empty: the system's
     std::uint64_t max_package_bytes = kMaxPackageBytes;
     std::chrono::seconds max_download_time = kMaxDownloadTime;
+    std::chrono::seconds connect_timeout = kConnectTimeout;
 };
 
 // GET asking for "application/json"; the status and the body of the answer.

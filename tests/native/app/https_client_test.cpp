@@ -42,7 +42,9 @@ public:
         input_ = input[1];
         std::FILE* lines = fdopen(output[0], "r");
         char line[32] = "";
-        if (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) port_ = std::atoi(line);
+        if (lines != nullptr && std::fgets(line, sizeof line, lines) != nullptr) {
+            std::sscanf(line, "%d %d", &port_, &silent_port_);
+        }
         if (lines != nullptr) std::fclose(lines);
     }
     ~ReleaseHost() {
@@ -51,6 +53,8 @@ public:
     }
     int port() const { return port_; }
     std::string url(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(port_) + path; }
+    // An address whose host takes the connection and never answers.
+    std::string silent_url() const { return "https://127.0.0.1:" + std::to_string(silent_port_) + "/package"; }
     HttpsClientSettings settings() const { return HttpsClientSettings{certificate_.string()}; }
 
 private:
@@ -58,6 +62,7 @@ private:
     pid_t child_ = -1;
     int input_ = -1;
     int port_ = 0;
+    int silent_port_ = 0;
 };
 
 class HttpsClient : public ::testing::Test {
@@ -73,11 +78,15 @@ protected:
     void SetUp() override { ASSERT_GT(host_->port(), 0) << "the release host did not start"; }
 
     std::expected<void, std::string> download(const std::string& path, const HttpsClientSettings& settings) {
+        return download_from(host_->url(path), settings);
+    }
+
+    std::expected<void, std::string> download_from(const std::string& url, const HttpsClientSettings& settings) {
         const auto file = folder_->path() / "download";
         std::error_code ignored;
         fs::remove(file, ignored);
         DownloadProgress progress{[](auto) {}, [this](std::uint64_t length) { received_ += length; }, [] {}};
-        return https_download(host_->url(path), file, progress, settings);
+        return https_download(url, file, progress, settings);
     }
 
     static TemporaryFolder* folder_;
@@ -103,13 +112,20 @@ TEST_F(HttpsClient, APackageOverTheSizeCapIsStoppedWhetherOrNotItsLengthIsAnnoun
     }
 }
 
-TEST_F(HttpsClient, ADownloadThatOutlastsTheTimeBoundIsStopped) {
+TEST_F(HttpsClient, ADownloadThatOutlastsTheTimeBoundOrAHostThatNeverAnswersIsStopped) {
     auto settings = host_->settings();
     settings.max_download_time = std::chrono::seconds(1);
     const auto trickled = download("/trickle", settings);
     ASSERT_FALSE(trickled);
     EXPECT_EQ(trickled.error(), "The download of the update took longer than 1 second; it was stopped");
     EXPECT_GT(received_, 0u) << "bytes kept arriving, so only the overall bound could stop it";
+
+    // A host that takes the connection and never answers is given up after the connect timeout.
+    settings.max_download_time = std::chrono::minutes(1);
+    settings.connect_timeout = std::chrono::seconds(1);
+    const auto silent = download_from(host_->silent_url(), settings);
+    ASSERT_FALSE(silent);
+    EXPECT_EQ(silent.error(), "Download failed: The release host did not answer in time");
 }
 
 TEST_F(HttpsClient, FailuresReadAsPlainSentences) {
