@@ -78,13 +78,20 @@ private:
 // Removes the working folders that interrupted updates left behind; one that a running update holds
 // locked is left alone.
 void remove_leftover_folders(const fs::path& prefix) {
+    std::vector<fs::path> leftovers;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(prefix, error)) {
-        if (!entry.path().filename().string().starts_with(kTemporaryPrefix)) continue;
-        if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
-        const int lock = lock_folder(entry.path());
+    for (auto entry = fs::directory_iterator(prefix, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->path().filename().string().starts_with(kTemporaryPrefix) && !entry->is_symlink(ignored) &&
+            entry->is_directory(ignored)) {
+            leftovers.push_back(entry->path());
+        }
+    }
+    for (const auto& folder : leftovers) {
+        const int lock = lock_folder(folder);  // O_NOFOLLOW: a link put in its place is not followed
         if (lock < 0) continue;
-        fs::remove_all(entry.path(), error);
+        fs::remove_all(folder, error);
         ::close(lock);
     }
 }
@@ -94,7 +101,8 @@ std::expected<void, std::string> sync_folders_under(const fs::path& root) {
     std::error_code error;
     for (auto entry = fs::recursive_directory_iterator(root, error); !error && entry != fs::recursive_directory_iterator();
          entry.increment(error)) {
-        if (!entry->is_directory() || entry->is_symlink()) continue;
+        std::error_code ignored;
+        if (entry->is_symlink(ignored) || !entry->is_directory(ignored)) continue;
         if (auto synced = sync_to_disk(entry->path()); !synced) return synced;
     }
     if (error) return std::unexpected("Cannot flush the unpacked update: " + error.message());
