@@ -5,6 +5,12 @@ import tailwindcss from "@tailwindcss/vite";
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   base: "/",
+  resolve: {
+    alias: {
+      // The PDF report's Unicode font, taken from the system's fonts when the interface is built.
+      "@system-fonts": "/usr/share/fonts/truetype/dejavu",
+    },
+  },
   build: {
     outDir: "dist",
     emptyOutDir: true,

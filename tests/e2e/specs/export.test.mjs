@@ -8,6 +8,8 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 import { promisify } from "node:util";
+import { nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
+import { pngRegionRange } from "../lib/pngRegion.mjs";
 import { findWindow, withQuillory } from "../lib/quillory.mjs";
 
 const run = promisify(execFile);
@@ -133,6 +135,19 @@ async function pdfInfo(file) {
   return { pages, width: Number(width), height: Number(height) };
 }
 
+// The names of the fonts a PDF embeds, as pdffonts lists them (without a subset's prefix).
+async function embeddedFonts(file) {
+  const { stdout } = await run("pdffonts", [file]);
+  return stdout
+    .trim()
+    .split("\n")
+    .slice(2)
+    .map((line) => line.split(/\s+/))
+    .filter((columns) => columns.at(-5) === "yes")
+    .map((columns) => columns[0].replace(/^[A-Z]{6}\+/, ""))
+    .sort();
+}
+
 test("an empty board exports as a 520 x 280 PNG, a 320 x 200 SVG and a 568 x 328 point PDF, without the grid", () =>
   withExports("export-empty-board", async (app, downloads) => {
     await openProject(app, "Empty case");
@@ -246,6 +261,8 @@ test("the PDF report holds its sections in order and continues a tall note on a 
       assert.ok(found >= 0, `"${expected}" after position ${at} in:\n${text}`);
       at = found + expected.length;
     }
+    // All of it is Western text: the standard Helvetica, no font embedded.
+    assert.deepEqual(await embeddedFonts(file), []);
     // The report's image is the board's PNG at scale 2 on its own page.
     const { stdout: images } = await run("pdfimages", ["-list", file]);
     assert.match(images, /^\s+2\s+\d+\s+image\s+1720\s+280\s/m);
@@ -305,4 +322,51 @@ test("unticked critical path scores and privilege shield leave the coloured head
     assert.ok(hiddenShieldBlue.min > 150, `no shield: ${JSON.stringify(hiddenShieldBlue)}`);
     const [headerRed, headerGreen] = await regionRange(app, hidden, header);
     assert.ok(headerRed.min > 200 && headerGreen.max < 100, `the header keeps the critical red: ${JSON.stringify([headerRed, headerGreen])}`);
+  }));
+
+test("a board too large for one image exports reduced, and the user is told so after the file is written", () =>
+  withExports("export-reduced", async (app, downloads) => {
+    // The box (0, 0) to (20200, 4080) is 40520 x 8280 pixels at scale 2, more than the web view's
+    // 16384 x 16384 pixels in all: drawn at 89 % of the scale (1.78), 36076 x 7382 pixels.
+    await openProject(app, "Wide case", [
+      { file: "first.txt", x: 0, y: 0, name: "First" },
+      { file: "last.txt", x: 20000, y: 4000, name: "Last" },
+    ]);
+    await recordAlerts(app);
+    await exportWith(app, "ctrl+shift+n", "Export as PNG");
+    assert.equal(await nextAlert(app), "The board was exported at 89% of its size: it is too large for one image.");
+    const file = path.join(downloads, "Wide case.png");
+    assert.deepEqual(pngSize(await readFile(file)), { width: 36076, height: 7382 });
+    // The last card lies at (20000 x 1.78 + 60, 4000 x 1.78 + 60), 356 x 142 pixels, drawn whole:
+    // its name's dark text is there.
+    const [red] = await pngRegionRange(file, [35660, 7180, 356, 142]);
+    assert.ok(red.min < 30, `the last card's name: ${JSON.stringify(red)}`);
+
+    // The report's board image is reduced the same way.
+    await exportWith(app, "ctrl+alt+r", "Export PDF Report");
+    assert.equal(await nextAlert(app), "The board was exported at 89% of its size: it is too large for one image.");
+    const { stdout: images } = await run("pdfimages", ["-list", path.join(downloads, "Wide case-report.pdf")]);
+    assert.match(images, /^\s+2\s+\d+\s+image\s+36076\s+7382\s/m);
+  }));
+
+test("a report with names, notes and tags beyond Western letters embeds a Unicode font and reads back as written", () =>
+  withExports("export-report-unicode", async (app, downloads) => {
+    const name = "Łukasz Ω ≠ ✓";
+    const note = "Zażółć gęślą jaźń ✓\nΩμέγα ≠ Привет";
+    const { nodes } = await openProject(app, "Sprawa Łódź", [{ file: "akta.txt", x: 0, y: 0, name }]);
+    ok(await app.call("update_node_notes_tags", { id: nodes[0].id, notes: note, tags: "Ω, ✓" }));
+    await app.browser.refresh();
+    await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.cards().length === 1), { timeout: 10000 });
+
+    await exportWith(app, "ctrl+alt+r", "Export PDF Report");
+    const file = path.join(downloads, "Sprawa Łódź-report.pdf");
+    const { stdout: text } = await run("pdftotext", ["-layout", file, "-"]);
+    // Each line's columns, as the layout's wide gaps separate them.
+    const lines = text.split("\n").map((line) => JSON.stringify(line.trim().split(/\s{2,}/)));
+    const [firstNoteLine, secondNoteLine] = note.split("\n");
+    for (const expected of [["Sprawa Łódź"], [name], ["Name:", name], ["Notes:", firstNoteLine], [secondNoteLine], ["Tags:", "Ω, ✓"]]) {
+      assert.ok(lines.includes(JSON.stringify(expected)), `the line ${JSON.stringify(expected)} in:\n${text}`);
+    }
+    // The regular and the bold font, both embedded under the family's name.
+    assert.deepEqual(await embeddedFonts(file), ["DejaVuSans", "DejaVuSans"]);
   }));

@@ -45,6 +45,8 @@ export interface CanvasImage {
   height: number;
   /** the image's RGBA pixels, when asked for */
   pixels?: ImageData;
+  /** the image's scale in percent of the scale asked for, when the board was too large for it */
+  reducedToPercent?: number;
 }
 
 export const EXPORT_PADDING = 60;

@@ -89,6 +89,31 @@ describe("exportImage", () => {
   });
 });
 
+describe("a board image reduced to fit", () => {
+  const reducedBoard = () =>
+    subject({ board: { exportCanvas: async () => ({ dataUrl: PNG, width: 32000, height: 400, reducedToPercent: 14 }) } });
+  const told = "The board was exported at 14% of its size: it is too large for one image.";
+
+  it.each([
+    ["png", (host: ReturnType<typeof services>) => exportImage("png", ALL_EXPORT_OPTIONS, reducedBoard(), host)],
+    ["report", (host: ReturnType<typeof services>) => exportReport(ALL_EXPORT_OPTIONS, reducedBoard(), host)],
+  ] as const)("tells the user after the %s is written", async (_name, run) => {
+    const host = services();
+    host.alert.mockImplementation(() => expect(host.writeBase64File).toHaveBeenCalled());
+    await run(host);
+    expect(host.alert.mock.calls).toEqual([[told]]);
+  });
+
+  it("tells nothing when the save is cancelled or the write fails", async () => {
+    const cancelled = services(null);
+    await exportImage("png", ALL_EXPORT_OPTIONS, reducedBoard(), cancelled);
+    const failing = services();
+    failing.writeBase64File.mockRejectedValueOnce("disk full");
+    await expect(exportImage("png", ALL_EXPORT_OPTIONS, reducedBoard(), failing)).rejects.toBe("disk full");
+    expect([...cancelled.alert.mock.calls, ...failing.alert.mock.calls]).toEqual([]);
+  });
+});
+
 describe("exportReport", () => {
   it("renders the PNG, asks for a -report.pdf path and writes the report of the whole board", async () => {
     const host = services("/r.pdf");

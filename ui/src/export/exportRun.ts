@@ -1,6 +1,7 @@
 // The image and report exports from the rendered board to the written file, with the host's
 // services passed in.
 import type { Node, Project, Relationship } from "../types";
+import { reducedImageMessage } from "./canvasLimits";
 import { dataUrlBase64 } from "./dataUrl";
 import { suggestedFileName } from "./exportFileName";
 import {
@@ -33,6 +34,11 @@ export interface ExportSubject {
   relationships(): readonly Relationship[];
 }
 
+/** Once the file is written: a board too large for one image was drawn smaller, and the user is told so. */
+function tellWhenReduced(image: CanvasImage, services: ExportServices) {
+  if (image.reducedToPercent !== undefined) services.alert(reducedImageMessage(image.reducedToPercent));
+}
+
 /** Exports the board as a PNG, an SVG or a one-page PDF. */
 export async function exportImage(
   format: ImageFormat,
@@ -56,6 +62,7 @@ export async function exportImage(
   if (format === "svg") await services.writeTextFile(path, image.dataUrl);
   else if (format === "pdf") await services.writeBase64File(path, await services.imagePdf(image));
   else await services.writeBase64File(path, dataUrlBase64(image.dataUrl));
+  tellWhenReduced(image, services);
 }
 
 /** Exports the multi-page PDF report of the board. */
@@ -82,4 +89,5 @@ export async function exportReport(options: ExportOptions, subject: ExportSubjec
     includeTags: options.includeTags,
   });
   await services.writeBase64File(path, report);
+  tellWhenReduced(image, services);
 }

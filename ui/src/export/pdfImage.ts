@@ -3,6 +3,7 @@
 // alpha samples and compressed with the page's deflate stream. The writer's own PNG path decodes and
 // compresses in script, which takes minutes for the image of a large board.
 import type { jsPDF as JsPdf } from "jspdf";
+import { binaryString } from "./binaryString";
 import { splitRgba } from "./pdfImagePixels";
 
 export interface PreparedImage {
@@ -59,12 +60,6 @@ let nextAlias = 0;
 
 type WriterConstructor = { API: Record<string, unknown> };
 
-const binary = (bytes: Uint8Array) => {
-  let text = "";
-  for (let at = 0; at < bytes.length; at += 0x8000) text += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-  return text;
-};
-
 /** Teaches the writer the prepared format, through its image plugin hook. */
 export function registerPreparedImages(writer: WriterConstructor) {
   if (typeof writer.API[`process${PREPARED_FORMAT}`] === "function") return;
@@ -75,13 +70,13 @@ export function registerPreparedImages(writer: WriterConstructor) {
     return {
       alias,
       index,
-      data: binary(image.colour),
+      data: binaryString(image.colour),
       filter: "FlateDecode",
       colorSpace: "DeviceRGB",
       bitsPerComponent: 8,
       width: image.width,
       height: image.height,
-      ...(image.alpha ? { sMask: binary(image.alpha), sMaskBitsPerComponent: 8, predictor: 1 } : {}),
+      ...(image.alpha ? { sMask: binaryString(image.alpha), sMaskBitsPerComponent: 8, predictor: 1 } : {}),
     };
   };
 }

@@ -5,6 +5,8 @@ import { imagePdfPage } from "./imagePdfPage";
 import { addPreparedImage, preparePdfImage, preparePdfPixels, registerPreparedImages, type PreparedImage } from "./pdfImage";
 import type { CanvasImage } from "./exportOptions";
 import { layoutReport, type ReportBox, type ReportInput, type ReportLayout, type WrapText } from "./reportLayout";
+import { fitsStandardFont } from "./standardFontEncoding";
+import { addUnicodeFont } from "./unicodeFont";
 
 type PdfWriterModule = typeof import("jspdf");
 
@@ -24,12 +26,12 @@ export function loadPdfWriter(): Promise<PdfWriterModule> {
   return loading;
 }
 
-const FONT = "helvetica";
+const STANDARD_FONT = "helvetica";
 
-function drawBox(doc: JsPdf, box: ReportBox, images: ReadonlyMap<string, PreparedImage>) {
+function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<string, PreparedImage>) {
   switch (box.kind) {
     case "text":
-      doc.setFont(FONT, box.weight);
+      doc.setFont(font, box.weight);
       doc.setFontSize(box.size);
       doc.text(box.text, box.x, box.y, box.lineHeightFactor ? { lineHeightFactor: box.lineHeightFactor } : undefined);
       return;
@@ -48,7 +50,7 @@ function drawBox(doc: JsPdf, box: ReportBox, images: ReadonlyMap<string, Prepare
 const prepareImage = (dataUrl: string, pixels: ImageData | undefined) =>
   pixels ? preparePdfPixels(pixels) : preparePdfImage(dataUrl);
 
-async function drawLayout(doc: JsPdf, layout: ReportLayout, canvasPixels: ImageData | undefined) {
+async function drawLayout(doc: JsPdf, layout: ReportLayout, font: string, canvasPixels: ImageData | undefined) {
   const images = new Map<string, PreparedImage>();
   for (const page of layout.pages) {
     for (const box of page.boxes) {
@@ -57,7 +59,7 @@ async function drawLayout(doc: JsPdf, layout: ReportLayout, canvasPixels: ImageD
   }
   layout.pages.forEach((page, index) => {
     if (index > 0) doc.addPage([layout.width, layout.height], "portrait");
-    for (const box of page.boxes) drawBox(doc, box, images);
+    for (const box of page.boxes) drawBox(doc, box, font, images);
   });
 }
 
@@ -67,16 +69,31 @@ export function pdfBase64(doc: JsPdf): string {
   return dataUri.slice(dataUri.indexOf(",") + 1);
 }
 
-/** The multi-page report, A4 portrait in points, in the standard Helvetica. */
+const layoutFitsStandardFont = (layout: ReportLayout) =>
+  layout.pages.every((page) => page.boxes.every((box) => box.kind !== "text" || [box.text].flat().every(fitsStandardFont)));
+
+/**
+ * The multi-page report, A4 portrait in points: in the standard Helvetica when that shows all of
+ * its text, else in the Unicode font, which the document then embeds.
+ */
 export async function buildReportPdf(input: ReportInput): Promise<JsPdf> {
   const { jsPDF } = await loadPdfWriter();
   const doc = new jsPDF({ unit: "pt", format: "a4", orientation: "portrait", compress: true });
-  const wrap: WrapText = (text, size, width) => {
-    doc.setFont(FONT, "normal");
-    doc.setFontSize(size);
-    return doc.splitTextToSize(text, width) as string[];
-  };
-  await drawLayout(doc, layoutReport(input, wrap), input.canvasPixels);
+  const wrapIn =
+    (font: string): WrapText =>
+    (text, size, width) => {
+      doc.setFont(font, "normal");
+      doc.setFontSize(size);
+      return doc.splitTextToSize(text, width) as string[];
+    };
+  let font = STANDARD_FONT;
+  let layout = layoutReport(input, wrapIn(font));
+  if (!layoutFitsStandardFont(layout)) {
+    // Wrapped again: the line breaks follow the widths of the font that draws the text.
+    font = await addUnicodeFont(doc);
+    layout = layoutReport(input, wrapIn(font));
+  }
+  await drawLayout(doc, layout, font, input.canvasPixels);
   return doc;
 }
 

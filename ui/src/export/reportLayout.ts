@@ -1,6 +1,6 @@
 // The PDF report laid out as data: pages of positioned texts, images and rules, in points on A4
 // portrait, for a PDF writer to draw as they stand. Text widths come from the `wrap` function the
-// writer supplies (the standard Helvetica's metrics).
+// writer supplies (the metrics of the font it draws the report in).
 import type { Id, Node, Relationship } from "../types";
 
 export const A4_WIDTH = 595.28;
@@ -59,7 +59,7 @@ export interface ReportLayout {
   pages: ReportPage[];
 }
 
-/** The lines of `text` in regular Helvetica of `size` within `width` points; line breaks start new lines. */
+/** The lines of `text` in the report's regular font of `size` within `width` points; line breaks start new lines. */
 export type WrapText = (text: string, size: number, width: number) => string[];
 
 export interface ReportRow {

@@ -2,7 +2,8 @@
 import Konva from "konva";
 import { SceneCanvas } from "konva/lib/Canvas";
 import { holdsPng } from "./dataUrl";
-import { exportBox, exportPlacement, placementArea, type ExportPlacement } from "./canvasBounds";
+import { exportBox, placementArea } from "./canvasBounds";
+import { fittedPlacement, type FittedPlacement } from "./canvasLimits";
 import type { CanvasExportOptions, CanvasImage } from "./exportOptions";
 import { svgWrapping } from "./svgDocument";
 
@@ -20,9 +21,12 @@ export interface ExportOverrides {
 export const DEFAULT_PADDING = 40;
 export const DEFAULT_SCALE = 2;
 
-/** The placement of an export of `cards` and the overrides the layers draw it with. */
+/**
+ * The placement of an export of `cards` (reduced when the image would be too large for the web
+ * view) and the overrides the layers draw it with.
+ */
 export function prepareExport(cards: readonly { posX: number; posY: number }[], options: CanvasExportOptions) {
-  const placement = exportPlacement(exportBox(cards), options.padding ?? DEFAULT_PADDING, options.scale ?? DEFAULT_SCALE);
+  const placement = fittedPlacement(exportBox(cards), options.padding ?? DEFAULT_PADDING, options.scale ?? DEFAULT_SCALE);
   const overrides: ExportOverrides = {
     showGrid: options.includeGrid,
     showIcons: options.includeIcons,
@@ -66,7 +70,7 @@ function renderLayers(stage: Konva.Stage, width: number, height: number, withPix
  * Renders the stage at the export's scale and position into a PNG (pixel ratio 1) and puts the
  * stage's own scale and position back; for "svg" the PNG is wrapped in an SVG document.
  */
-export function renderStageImage(stage: Konva.Stage, placement: ExportPlacement, options: CanvasExportOptions): CanvasImage {
+export function renderStageImage(stage: Konva.Stage, placement: FittedPlacement, options: CanvasExportOptions): CanvasImage {
   const scale = stage.scale();
   const position = stage.position();
   let rendered: ReturnType<typeof renderLayers>;
@@ -83,7 +87,8 @@ export function renderStageImage(stage: Konva.Stage, placement: ExportPlacement,
   if (!holdsPng(png)) throw new Error(`the board could not be rendered at ${placement.width} x ${placement.height} pixels`);
   const { width, height } = placement;
   const dataUrl = options.format === "svg" ? svgWrapping(png, width, height) : png;
-  return pixels ? { dataUrl, width, height, pixels } : { dataUrl, width, height };
+  const reduced = placement.reducedToPercent === undefined ? {} : { reducedToPercent: placement.reducedToPercent };
+  return { dataUrl, width, height, ...(pixels ? { pixels } : {}), ...reduced };
 }
 
 /** Resolves on the next animation frame, once the layers have drawn what was committed before it. */
