@@ -97,11 +97,11 @@ export async function buildReportPdf(input: ReportInput): Promise<JsPdf> {
   return doc;
 }
 
-/** A PDF of one page that holds the PNG `image` at one point per pixel, 24 points from each edge. */
+/** A PDF of one page that holds the PNG `image`, 24 points from each edge (see `imagePdfPage`). */
 export async function buildImagePdf(image: CanvasImage): Promise<JsPdf> {
   const { jsPDF } = await loadPdfWriter();
   const page = imagePdfPage(image.width, image.height);
   const doc = new jsPDF({ unit: "pt", format: [page.width, page.height], orientation: page.orientation, compress: true });
-  addPreparedImage(doc, await prepareImage(image.dataUrl, image.pixels), page.imageX, page.imageY, image.width, image.height);
+  addPreparedImage(doc, await prepareImage(image.dataUrl, image.pixels), page.imageX, page.imageY, page.imageWidth, page.imageHeight);
   return doc;
 }
