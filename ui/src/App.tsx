@@ -15,6 +15,7 @@ import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
 import { useGeneratedViews } from "./app/useGeneratedViews";
 import { useProjectPackage } from "./app/useProjectPackage";
 import { useProjectHandlers } from "./app/useProjectHandlers";
+import { useSelectionPruning } from "./app/useSelectionPruning";
 import { useInspector } from "./app/useInspector";
 import { usePreferencesDialog } from "./app/usePreferencesDialog";
 import { useStartup } from "./app/useStartup";
@@ -110,6 +111,15 @@ export function App() {
 
   // Another project's selection must never reach this project's deletions.
   useFollowCurrentProject(setViewport, clearSelection, lastStoredView);
+  useSelectionPruning({
+    nodes,
+    relationships,
+    selection: selectionRef,
+    setSelectedNodeIds,
+    selectedRelationshipId,
+    setSelectedRelationshipId,
+    onSelectionEmptied: highlightOff,
+  });
 
   const onViewportChange = useCallback(
     (next: Viewport, moving = false) => {
@@ -201,7 +211,7 @@ export function App() {
     clearSelection: clearAll,
     onOpenNode: opener.openNode,
     onRevealNode: opener.revealNode,
-    onRenameNode: (node, name) => void cards.renameNode(node, name),
+    onRenameNode: cards.renameNode,
     onDeleteNodes,
     onRelationshipUpdate: (id, patch) => void useRelationshipStore.getState().updateRelationship(id, patch),
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),

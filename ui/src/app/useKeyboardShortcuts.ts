@@ -3,17 +3,22 @@
 import { useEffect } from "react";
 import { keyMapActions } from "../actions/keyMap";
 import { runAction } from "../actions/registry";
-import { isDialogTarget, isTextEntryTarget } from "../board/boardKeys";
 import { isApplePlatform } from "../stores/theme";
 import type { AppOperations } from "./appOperations";
+import { keyTargetOf, runFieldHistory } from "./focusedField";
 
 export function useKeyboardShortcuts(getOperations: () => AppOperations | null): void {
   useEffect(() => {
     const applePlatform = isApplePlatform();
     const runKeyMap = (event: KeyboardEvent) => {
-      const target = isTextEntryTarget(event.target) ? "text" : isDialogTarget(event.target) ? "dialog" : "other";
-      const { leaveField, actions } = keyMapActions(event, target, applePlatform);
+      const { leaveField, actions, fieldHistory } = keyMapActions(event, keyTargetOf(event.target), applePlatform);
       if (leaveField && event.target instanceof HTMLElement) event.target.blur();
+      if (fieldHistory) {
+        // Handled here, so the key never comes back to the application menu's Undo or Redo.
+        event.preventDefault();
+        runFieldHistory(fieldHistory, event.target);
+        return;
+      }
       if (actions.length === 0) return;
       event.preventDefault();
       for (const id of actions) runAction(id);
