@@ -21,7 +21,7 @@ import { usePreferencesDialog } from "./app/usePreferencesDialog";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
 import { Board, type BoardHandle, type BoardProps } from "./board/Board";
-import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
+import { BusyOverlay } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
 import { TimelineDialog } from "./dialogs/TimelineDialog";
@@ -40,6 +40,7 @@ import { PreferencesDialog } from "./preferences/PreferencesDialog";
 import { SearchHelpDialog } from "./search/SearchHelpDialog";
 import { useNodeStore } from "./stores/nodeStore";
 import { usePreferencesStore } from "./stores/preferencesStore";
+import { useProcessingStore } from "./stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "./stores/projectStore";
 import { useRelationshipStore } from "./stores/relationshipStore";
 import { useUndoStore } from "./stores/undoStore";
@@ -74,15 +75,14 @@ export function App() {
   const [deleteTarget, setDeleteTarget] = useState<Project | null>(null);
   const [removeConfirmOpen, setRemoveConfirmOpen] = useState(false);
   const [dotNoticeOpen, setDotNoticeOpen] = useState(false);
-  // Exports and the import set this while they run.
-  const [busy, setBusy] = useState<BusyKind | null>(null);
 
   const viewportRef = useRef(viewport);
   const selectionRef = useRef(selectedNodeIds);
   selectionRef.current = selectedNodeIds;
   const boardRef = useRef<BoardHandle>(null);
-  const exporting = useExport({ boardRef, busy, setBusy });
-  const projectPackage = useProjectPackage(setBusy);
+  const exporting = useExport(boardRef);
+  const projectPackage = useProjectPackage();
+  const busy = useProcessingStore((state) => state.overlay);
   const generatedViews = useGeneratedViews();
   const boardFrameRef = useRef<HTMLDivElement>(null);
   const lastStoredView = useRef(new Map<Id, Viewport>());
