@@ -1,7 +1,7 @@
 // The image exports, the package export and the import share one processing job: while any runs,
 // the others' menu items and keys open nothing and start nothing.
 import { act, renderHook } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { type FakeBridge, installFakeBridge } from "../bridge/fakeBridge";
 import { useProcessingStore } from "../stores/processingStore";
 import { resetDataStores } from "../testing/resetStores";
