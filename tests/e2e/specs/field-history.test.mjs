@@ -50,6 +50,15 @@ test("Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in the search, notes and rename boxes chan
     await notes.waitForDisplayed({ timeout: 5000 });
     await notes.click();
     await typeThenStep("textarea[aria-label=Notes]", "typo", "");
+    // Edit > Undo of the application menu, opened with F10 and walked with the arrows (Quillory, File,
+    // Edit), acts on the box as well. The keys go to the open menu, not to the page.
+    await app.key("F10");
+    for (const key of ["Right", "Right", "Down", "Return"]) {
+      await sleep(300);
+      await xdotool("key", key);
+    }
+    await waitFor(app, valueOf("textarea[aria-label=Notes]"), (value) => value === "", "Edit > Undo in the notes box");
+    await boardUntouched("Edit > Undo in the notes box");
 
     // The board's inline rename box, opened from the card's menu.
     await clickAt(await screen(CARD), 3);
