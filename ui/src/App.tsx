@@ -15,12 +15,13 @@ import { useFollowCurrentProject } from "./app/useFollowCurrentProject";
 import { useGeneratedViews } from "./app/useGeneratedViews";
 import { useProjectPackage } from "./app/useProjectPackage";
 import { useProjectHandlers } from "./app/useProjectHandlers";
+import { useSelectionPruning } from "./app/useSelectionPruning";
 import { useInspector } from "./app/useInspector";
 import { usePreferencesDialog } from "./app/usePreferencesDialog";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
 import { Board, type BoardHandle, type BoardProps } from "./board/Board";
-import { BusyOverlay, type BusyKind } from "./dialogs/BusyOverlay";
+import { BusyOverlay } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
 import { TimelineDialog } from "./dialogs/TimelineDialog";
@@ -39,6 +40,7 @@ import { PreferencesDialog } from "./preferences/PreferencesDialog";
 import { SearchHelpDialog } from "./search/SearchHelpDialog";
 import { useNodeStore } from "./stores/nodeStore";
 import { usePreferencesStore } from "./stores/preferencesStore";
+import { useProcessingStore } from "./stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "./stores/projectStore";
 import { useRelationshipStore } from "./stores/relationshipStore";
 import { useUndoStore } from "./stores/undoStore";
@@ -73,15 +75,14 @@ export function App() {
   const [deleteTarget, setDeleteTarget] = useState<Project | null>(null);
   const [removeConfirmOpen, setRemoveConfirmOpen] = useState(false);
   const [dotNoticeOpen, setDotNoticeOpen] = useState(false);
-  // Exports and the import set this while they run.
-  const [busy, setBusy] = useState<BusyKind | null>(null);
 
   const viewportRef = useRef(viewport);
   const selectionRef = useRef(selectedNodeIds);
   selectionRef.current = selectedNodeIds;
   const boardRef = useRef<BoardHandle>(null);
-  const exporting = useExport({ boardRef, busy, setBusy });
-  const projectPackage = useProjectPackage(setBusy);
+  const exporting = useExport(boardRef);
+  const projectPackage = useProjectPackage();
+  const busy = useProcessingStore((state) => state.overlay);
   const generatedViews = useGeneratedViews();
   const boardFrameRef = useRef<HTMLDivElement>(null);
   const lastStoredView = useRef(new Map<Id, Viewport>());
@@ -110,6 +111,15 @@ export function App() {
 
   // Another project's selection must never reach this project's deletions.
   useFollowCurrentProject(setViewport, clearSelection, lastStoredView);
+  useSelectionPruning({
+    nodes,
+    relationships,
+    selection: selectionRef,
+    setSelectedNodeIds,
+    selectedRelationshipId,
+    setSelectedRelationshipId,
+    onSelectionEmptied: highlightOff,
+  });
 
   const onViewportChange = useCallback(
     (next: Viewport, moving = false) => {
@@ -201,7 +211,7 @@ export function App() {
     clearSelection: clearAll,
     onOpenNode: opener.openNode,
     onRevealNode: opener.revealNode,
-    onRenameNode: (node, name) => void cards.renameNode(node, name),
+    onRenameNode: cards.renameNode,
     onDeleteNodes,
     onRelationshipUpdate: (id, patch) => void useRelationshipStore.getState().updateRelationship(id, patch),
     onDeleteRelationship: (id) => void useRelationshipStore.getState().deleteRelationship(id),

@@ -123,3 +123,48 @@ test("the folder card's own menu grows a tree and clears the auto view", () =>
     await chooseMenuItem(app, "Clear auto view");
     await waitForBoard(app, project.id, (views) => views.all.length === 1, "the menu's clear did not take the tree");
   }));
+
+test("cards that a regrown or cleared view takes away leave the selection, so Backspace offers nothing", () =>
+  withQuillory("generated-views-selection", async (app) => {
+    const { project, nodes } = await openBoard(app, [{ name: "case", folder: true, posX: 100, posY: 100 }]);
+    for (const name of ["a.txt", "b.txt"]) await writeFile(path.join(nodes[0].filePath, name), name);
+    const screen = await screenOfBoard(app);
+    const folderCard = await screen({ x: 200, y: 140 });
+    const selectedText = () =>
+      app.browser.execute(() => document.querySelector("[data-testid=status-selected]")?.textContent ?? null);
+    const selectTreeCard = async (views) => {
+      const card = (await app.browser.execute(() => window.__quilloryBoard.cards())).find((c) => c.id === views.tree[0]);
+      await clickAt(await screen({ x: card.posX + 100, y: card.posY + 40 }));
+      await app.browser.waitUntil(async () => (await selectedText()) === "1 selected", { timeoutMsg: "the tree card was not selected" });
+    };
+    const selectionGone = async (what) => {
+      await app.browser.waitUntil(async () => (await selectedText()) === null, { timeoutMsg: `${what}: still selected` });
+      await app.key("BackSpace");
+      await new Promise((resolve) => setTimeout(resolve, 600));
+      assert.equal(await app.browser.execute(() => document.querySelectorAll("[role=alertdialog], [role=dialog]").length), 0, what);
+    };
+
+    await clickAt(folderCard, 3);
+    await chooseMenuItem(app, "Generate tree view");
+    await clickButton(app, "Generate Tree");
+    const first = await waitForBoard(app, project.id, (views) => views.tree.length === 2, "no tree");
+    await selectTreeCard(first);
+
+    // Grown again: the selected card gives way to a new one.
+    await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), nodes[0].id);
+    await clickButton(app, "Generate Tree");
+    const second = await waitForBoard(
+      app,
+      project.id,
+      (views) => views.tree.length === 2 && !views.tree.includes(first.tree[0]),
+      "the tree was not replaced",
+    );
+    await selectionGone("regrown tree");
+
+    // Cleared without the folder's menu, whose right click would select the folder card itself.
+    await selectTreeCard(second);
+    await app.browser.execute((id) => window.__quilloryGeneratedViews.clearAutoView(id), nodes[0].id);
+    await waitForBoard(app, project.id, (views) => views.all.length === 1, "the auto view was not cleared");
+    await selectionGone("cleared auto view");
+    assert.equal(ok(await app.call("list_nodes", { projectId: project.id })).length, 1);
+  }));

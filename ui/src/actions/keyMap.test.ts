@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { type KeyPress, type KeyTarget, keyMapActions } from "./keyMap";
+import { type FieldHistoryStep, type KeyPress, type KeyTarget, keyMapActions } from "./keyMap";
 
 type Mods = Partial<Omit<KeyPress, "key">>;
 const press = (key: string, mods: Mods = {}): KeyPress => ({
@@ -47,18 +47,44 @@ describe("keyMapActions on other platforms (Mod is Control)", () => {
     ["Meta+Z does nothing here", press("z", { metaKey: true }), "other", []],
     ["Backspace in a text field stays in it", press("Backspace"), "text", []],
     ["Ctrl+A in a text field stays in it", press("a", ctrl), "text", []],
-    ["Ctrl+Z in a text field stays in it", press("z", ctrl), "text", []],
     ["? typed into a text field stays in it", press("?", { shiftKey: true }), "text", []],
     ["Backspace in an open dialog removes nothing behind it", press("Backspace"), "dialog", []],
-    ["Ctrl+Z in an open dialog undoes nothing behind it", press("z", ctrl), "dialog", []],
     ["Escape in an open dialog still deselects", press("Escape"), "dialog", ["deselectAll"]],
   ];
   it.each(cases)("%s", (_name, key, target, actions) => {
-    expect(keyMapActions(key, target, false)).toEqual({ leaveField: false, actions });
+    expect(keyMapActions(key, target, false)).toEqual({ leaveField: false, actions, fieldHistory: null });
+  });
+
+  // The board's history is never reached from a field or a dialog; the field's own history is.
+  const fieldCases: [string, KeyPress, KeyTarget, FieldHistoryStep][] = [
+    ["Ctrl+Z in a text field undoes its text", press("z", ctrl), "text", "undo"],
+    ["Ctrl+Shift+Z in a text field redoes its text", press("Z", ctrlShift), "text", "redo"],
+    ["Ctrl+Y in a text field redoes its text", press("y", ctrl), "text", "redo"],
+    ["Ctrl+Z in an open dialog undoes nothing behind it", press("z", ctrl), "dialog", "undo"],
+    ["Ctrl+Shift+Z in an open dialog redoes nothing behind it", press("Z", ctrlShift), "dialog", "redo"],
+  ];
+  it.each(fieldCases)("%s", (_name, key, target, fieldHistory) => {
+    expect(keyMapActions(key, target, false)).toEqual({ leaveField: false, actions: [], fieldHistory });
+  });
+
+  it.each([
+    ["a plain z", press("z")],
+    ["Ctrl+Shift+Y", press("Y", ctrlShift)],
+    ["Meta+Z", press("z", { metaKey: true })],
+  ])("%s in a text field is the field's own key", (_name, key) => {
+    expect(keyMapActions(key, "text", false).fieldHistory).toBeNull();
+  });
+
+  it("Ctrl+Y outside a field does nothing", () => {
+    expect(keyMapActions(press("y", ctrl), "other", false)).toEqual({ leaveField: false, actions: [], fieldHistory: null });
   });
 
   it("Escape in a text field leaves it and deselects", () => {
-    expect(keyMapActions(press("Escape"), "text", false)).toEqual({ leaveField: true, actions: ["deselectAll"] });
+    expect(keyMapActions(press("Escape"), "text", false)).toEqual({
+      leaveField: true,
+      actions: ["deselectAll"],
+      fieldHistory: null,
+    });
   });
 });
 
@@ -73,5 +99,10 @@ describe("keyMapActions on Apple platforms (Mod is Command)", () => {
   ];
   it.each(cases)("%s", (_name, key, actions) => {
     expect(keyMapActions(key, "other", true).actions).toEqual(actions);
+  });
+
+  it("Command+Z in a text field undoes its text, Control+Z is the field's own key", () => {
+    expect(keyMapActions(press("z", { metaKey: true }), "text", true).fieldHistory).toBe("undo");
+    expect(keyMapActions(press("z", ctrl), "text", true).fieldHistory).toBeNull();
   });
 });

@@ -21,7 +21,14 @@ export interface KeyMapResult {
   leaveField: boolean;
   /** The actions to run, in order; when there are any, the key's default handling is cancelled. */
   actions: string[];
+  /**
+   * Undo or redo typed in a text field or inside a dialog: it acts on the field's own text, never on
+   * the board, so the key goes no further than the page.
+   */
+  fieldHistory: FieldHistoryStep | null;
 }
+
+export type FieldHistoryStep = "undo" | "redo";
 
 interface Held {
   mod: boolean;
@@ -56,22 +63,32 @@ const RULES: readonly Rule[] = [
   { test: (k) => k.mod && k.shift && k.key === "g", action: "toggleAlignmentGuides" },
 ];
 
+// Mod+Z undoes; Mod+Shift+Z and Mod+Y redo, as text fields do everywhere.
+function fieldHistoryStep(held: Held): FieldHistoryStep | null {
+  if (!held.mod) return null;
+  if (held.key === "z") return held.shift ? "redo" : "undo";
+  if (held.key === "y" && !held.shift) return "redo";
+  return null;
+}
+
 /**
  * The actions of one key press. In a text field every key but Escape stays with the field; Escape
  * leaves the field and is then handled like anywhere else. "Mod" is Command on Apple platforms and
  * Control elsewhere.
  */
 export function keyMapActions(press: KeyPress, target: KeyTarget, applePlatform: boolean): KeyMapResult {
-  const escape = press.key === "Escape";
-  if (target !== "other" && !escape) return { leaveField: false, actions: [] };
   const held: Held = {
     mod: applePlatform ? press.metaKey : press.ctrlKey,
     shift: press.shiftKey,
     alt: press.altKey,
     key: press.key.toLowerCase(),
   };
+  if (target !== "other" && held.key !== "escape") {
+    return { leaveField: false, actions: [], fieldHistory: fieldHistoryStep(held) };
+  }
   return {
-    leaveField: target === "text" && escape,
+    leaveField: target === "text",
     actions: RULES.filter((rule) => rule.test(held)).map((rule) => rule.action),
+    fieldHistory: null,
   };
 }

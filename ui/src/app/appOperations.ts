@@ -18,7 +18,8 @@ export interface AppOperations {
   clearSelection(): void;
   onOpenNode(node: Node): void;
   onRevealNode(node: Node): void;
-  onRenameNode(node: Node, name: string): void;
+  /** Answers whether the card was renamed (a failure is shown to the user). */
+  onRenameNode(node: Node, name: string): Promise<boolean>;
   /** Asks "Remove nodes" for the selection when `ids` is not empty. */
   onDeleteNodes(ids: Id[]): void;
   onRelationshipUpdate(id: Id, patch: RelationshipPatch): void;

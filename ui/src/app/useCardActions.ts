@@ -102,15 +102,18 @@ export function useCardActions({ selection, setSelection, onHiddenFiles }: CardA
     dragStarts.current = new Map();
   }, []);
 
-  const renameNode = useCallback(async (node: Node, name: string) => {
+  /** Answers whether the card was renamed; a failure has been shown to the user by then. */
+  const renameNode = useCallback(async (node: Node, name: string): Promise<boolean> => {
     console.log("[app] rename node", { id: node.id, name });
     const oldName = node.displayName || node.fileName;
     try {
       await nodeStore().renameNode(node.id, name);
       pushHistory(node.projectId, new NodeRenamedCommand(node.id, oldName, name));
+      return true;
     } catch (failure) {
       console.error(failure);
       window.alert("Unable to rename node");
+      return false;
     }
   }, []);
 

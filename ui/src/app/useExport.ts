@@ -1,12 +1,12 @@
 import { useCallback, useRef, useState, type RefObject } from "react";
 import type { BoardHandle } from "../board/Board";
-import type { BusyKind } from "../dialogs/BusyOverlay";
 import { askSavePath, downloadPath, writeBase64File, writeTextFile } from "../export/exportFiles";
 import type { ExportMode, ExportOptions, ImageFormat } from "../export/exportOptions";
 import { exportImage, exportReport, type ExportServices, type ExportSubject } from "../export/exportRun";
 import { buildImagePdf, buildReportPdf, pdfBase64 } from "../export/pdfWriter";
 import { animationFrame } from "../export/stageImage";
 import { useNodeStore } from "../stores/nodeStore";
+import { isProcessing, useProcessingStore } from "../stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { ExportKind } from "./appOperations";
@@ -21,20 +21,15 @@ const hostServices: ExportServices = {
   alert: (message) => window.alert(message),
 };
 
-interface ExportHookInputs {
-  boardRef: RefObject<BoardHandle | null>;
-  /** the window's busy overlay, shared with the package export and import */
-  busy: BusyKind | null;
-  setBusy(kind: BusyKind | null): void;
-}
-
-/** The image and PDF exports: the export dialog's state and the root's export operations. */
-export function useExport({ boardRef, busy, setBusy }: ExportHookInputs) {
+/**
+ * The image and PDF exports: the export dialog's state and the root's export operations. An export
+ * runs as the window's one processing job, shared with the package export and the import.
+ */
+export function useExport(boardRef: RefObject<BoardHandle | null>) {
   const [format, setFormat] = useState<ImageFormat | null>(null);
   const [mode, setMode] = useState<ExportMode>("canvas");
   const [open, setOpen] = useState(false);
-  const busyRef = useRef(busy);
-  busyRef.current = busy;
+  const processing = useProcessingStore((state) => state.running !== null);
   const chosen = useRef<{ format: ImageFormat | null; mode: ExportMode }>({ format: null, mode: "canvas" });
 
   const choose = useCallback((nextFormat: ImageFormat | null, nextMode: ExportMode) => {
@@ -46,7 +41,7 @@ export function useExport({ boardRef, busy, setBusy }: ExportHookInputs) {
   const openExport = useCallback(
     (kind: ExportKind) => {
       // Another export or an import is under way behind the busy overlay.
-      if (busyRef.current) return;
+      if (isProcessing()) return;
       if (kind === "pdf-report") choose("pdf", "report");
       else choose(kind, "canvas");
       setOpen(true);
@@ -62,9 +57,8 @@ export function useExport({ boardRef, busy, setBusy }: ExportHookInputs) {
       }
       setOpen(false);
       choose(null, "canvas");
-      if (busyRef.current === "export") setBusy(null);
     },
-    [choose, setBusy],
+    [choose],
   );
 
   const subject = (): ExportSubject => ({
@@ -77,7 +71,9 @@ export function useExport({ boardRef, busy, setBusy }: ExportHookInputs) {
   const onConfirm = async (options: ExportOptions) => {
     const { format: chosenFormat, mode: chosenMode } = chosen.current;
     if (!chosenFormat) return;
-    setBusy("export");
+    const job = useProcessingStore.getState().begin();
+    if (!job) return;
+    job.show("export");
     setOpen(false);
     await animationFrame();
     try {
@@ -88,12 +84,12 @@ export function useExport({ boardRef, busy, setBusy }: ExportHookInputs) {
       window.alert("Export failed. Please try again.");
     } finally {
       choose(null, "canvas");
-      setBusy(null);
+      job.end();
     }
   };
 
   return {
     openExport,
-    dialog: { open, format, mode, isProcessing: busy === "export", onOpenChange, onConfirm },
+    dialog: { open, format, mode, isProcessing: processing, onOpenChange, onConfirm },
   };
 }

@@ -1,20 +1,24 @@
-import { useCallback, useRef, useState } from "react";
+import { useCallback, useState } from "react";
 import { failureText } from "../bridge";
-import type { BusyKind } from "../dialogs/BusyOverlay";
 import type { ExportProjectDialogProps } from "../export/ExportProjectDialog";
 import { exportProjectPackage, type ProjectExportOptions } from "../export/projectExport";
 import { importProjectPackage } from "../export/projectImport";
+import { isProcessing, useProcessingStore } from "../stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
-/** The root's package export (its dialog and the save) and the package import, with the busy overlay. */
-export function useProjectPackage(setBusy: (kind: BusyKind | null) => void) {
+/**
+ * The root's package export (its dialog and the save) and the package import, each run as the
+ * window's one processing job (shared with the image exports), which shows the busy overlay.
+ */
+export function useProjectPackage() {
   const [exportOpen, setExportOpen] = useState(false);
-  const [processing, setProcessing] = useState(false);
-  const importing = useRef(false);
+  const processing = useProcessingStore((state) => state.running !== null);
 
-  const openExportProject = useCallback(() => setExportOpen(true), []);
+  const openExportProject = useCallback(() => {
+    if (!isProcessing()) setExportOpen(true);
+  }, []);
 
   const exportProject = useCallback(
     async (options: ProjectExportOptions) => {
@@ -23,8 +27,9 @@ export function useProjectPackage(setBusy: (kind: BusyKind | null) => void) {
         window.alert("No project selected.");
         return;
       }
-      setProcessing(true);
-      setBusy("export");
+      const job = useProcessingStore.getState().begin();
+      if (!job) return;
+      job.show("export");
       setExportOpen(false);
       await nextFrame();
       try {
@@ -33,26 +38,24 @@ export function useProjectPackage(setBusy: (kind: BusyKind | null) => void) {
         console.error("[export-project] failed", failure);
         window.alert("Export project failed. Please try again.");
       } finally {
-        setProcessing(false);
-        setBusy(null);
+        job.end();
       }
     },
-    [setBusy],
+    [],
   );
 
   const importProject = useCallback(async () => {
-    if (importing.current) return;
-    importing.current = true;
+    const job = useProcessingStore.getState().begin();
+    if (!job) return;
     try {
-      await importProjectPackage(() => setBusy("import"));
+      await importProjectPackage(() => job.show("import"));
     } catch (failure) {
       console.error("[import-project] failed", failure);
       window.alert(`Import failed. Please check the file and try again.\n${failureText(failure)}`);
     } finally {
-      importing.current = false;
-      setBusy(null);
+      job.end();
     }
-  }, [setBusy]);
+  }, []);
 
   const exportDialog: ExportProjectDialogProps = {
     open: exportOpen,

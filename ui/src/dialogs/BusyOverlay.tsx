@@ -1,6 +1,5 @@
 import { Spinner } from "../kit";
-
-export type BusyKind = "export" | "import";
+import type { BusyKind } from "../stores/processingStore";
 
 const TEXTS: Record<BusyKind, [string, string]> = {
   export: ["Processing export…", "Please wait while we prepare your file."],

@@ -8,6 +8,7 @@ import {
   DropdownMenuItem,
   DropdownMenuRadioGroup,
   DropdownMenuRadioItem,
+  DropdownMenuSeparator,
   DropdownMenuSub,
   DropdownMenuSubTrigger,
   DropdownMenuTrigger,
@@ -27,15 +28,20 @@ const readBesideThis = (relative: string) =>
 const appCss = readBesideThis("../index.css");
 const tailwindCss = readBesideThis("../../node_modules/tailwindcss/index.css");
 
-/** The corner radius, in pixels, that the page's style sheet gives an element with these classes. */
-async function cornerRadiusPx(classes: string[]): Promise<number> {
+/** The page's style sheet, compiled for these classes only. */
+async function compiledCss(classes: string[]): Promise<string> {
   const compiler = await compile(appCss, {
     loadStylesheet: async (id, base) => {
       if (id !== "tailwindcss") throw new Error(`unexpected style sheet ${id}`);
       return { path: id, base, content: tailwindCss };
     },
   });
-  const css = compiler.build(classes);
+  return compiler.build(classes);
+}
+
+/** The corner radius, in pixels, that the page's style sheet gives an element with these classes. */
+async function cornerRadiusPx(classes: string[]): Promise<number> {
+  const css = await compiledCss(classes);
   // Rules of these classes that set the radius, e.g. ".rounded-xs { border-radius: var(--radius-xs); }".
   const radii = [...css.matchAll(/\.([\w-]+) \{\s*border-radius: ([^;]+);/g)]
     .filter((match) => classes.includes(match[1]))
@@ -71,5 +77,31 @@ describe("dropdown menu items", () => {
       const item = screen.getByText(name).closest("[role^=menuitem]") as HTMLElement;
       expect(await cornerRadiusPx([...item.classList]), name).toBe(2);
     }
+  });
+});
+
+describe("dropdown menu colours", () => {
+  it("take the focused item and the separators from the theme's tokens in both palettes", async () => {
+    render(
+      <DropdownMenu open>
+        <DropdownMenuTrigger>Open</DropdownMenuTrigger>
+        <DropdownMenuContent>
+          <DropdownMenuItem>Plain</DropdownMenuItem>
+          <DropdownMenuSeparator data-testid="separator" />
+          <DropdownMenuSub>
+            <DropdownMenuSubTrigger>More</DropdownMenuSubTrigger>
+          </DropdownMenuSub>
+        </DropdownMenuContent>
+      </DropdownMenu>,
+    );
+    const classesOf = (element: Element) => [...element.classList];
+    const items = ["Plain", "More"].map((name) => screen.getByText(name).closest("[role^=menuitem]")!);
+    const itemCss = await compiledCss(items.flatMap(classesOf));
+    const separatorCss = await compiledCss(classesOf(screen.getByTestId("separator")));
+    // The dark palette sets the tokens themselves; a fixed colour of the dark variant would override them.
+    const colours = (css: string) => [...css.matchAll(/background-color: ([^;]+);/g)].map((match) => match[1].trim());
+    expect(colours(itemCss)).toContain("var(--bg-tertiary)");
+    expect(colours(separatorCss)).toContain("var(--border-color)");
+    for (const css of [itemCss, separatorCss]) expect(colours(css).filter((colour) => colour.startsWith("#"))).toEqual([]);
   });
 });

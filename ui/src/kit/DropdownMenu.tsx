@@ -15,7 +15,7 @@ const PANEL =
 
 const ITEM =
   "relative flex cursor-default select-none items-center gap-2 rounded-xs px-2 py-1.5 text-sm outline-none " +
-  "data-[highlighted]:bg-[var(--bg-tertiary)] dark:data-[highlighted]:bg-[#1e293b] " +
+  "data-[highlighted]:bg-[var(--bg-tertiary)] " +
   "data-[disabled]:pointer-events-none data-[disabled]:opacity-50";
 
 type Inset = { inset?: boolean };
@@ -55,7 +55,7 @@ export const DropdownMenuSubTrigger = forwardRef<
       ref={ref}
       className={joinClasses(
         ITEM,
-        "data-[state=open]:bg-[var(--bg-tertiary)] dark:data-[state=open]:bg-[#1e293b]",
+        "data-[state=open]:bg-[var(--bg-tertiary)]",
         inset && "pl-8",
         className,
       )}
@@ -111,7 +111,7 @@ export const DropdownMenuSeparator = forwardRef<HTMLDivElement, ComponentPropsWi
     return (
       <Menu.Separator
         ref={ref}
-        className={joinClasses("-mx-1 my-1 h-px bg-[var(--border-color)] dark:bg-[#1e293b]", className)}
+        className={joinClasses("-mx-1 my-1 h-px bg-[var(--border-color)]", className)}
         {...rest}
       />
     );

@@ -14,7 +14,7 @@ function inputs(fields: Partial<InspectorPanelProps> = {}): InspectorPanelProps 
     allNodes: [],
     relationships: [],
     project: null,
-    onRenameNode: vi.fn(),
+    onRenameNode: vi.fn(() => Promise.resolve(true)),
     onOpenFile: vi.fn(),
     onRevealFile: vi.fn(),
     onSelectNode: vi.fn(),
@@ -132,6 +132,24 @@ describe("InspectorPanel card details", () => {
     expect(props.onRenameNode).toHaveBeenCalledWith(card, "Lease");
   });
 
+  it("after a failed rename, Enter tries again and leaving shows the card's name", async () => {
+    const card = aNode(1, 1, { fileName: "a.txt" });
+    show({ selectedNodes: [card], allNodes: [card], onRenameNode: vi.fn(() => Promise.resolve(false)) });
+    const box = screen.getByRole("textbox", { name: "Display name" }) as HTMLInputElement;
+    fireEvent.change(box, { target: { value: "Lease" } });
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    await act(async () => fireEvent.keyDown(box, { key: "Enter" }));
+    expect(props.onRenameNode).toHaveBeenCalledTimes(2);
+    // Left without another try: the box shows the name the card has, and sends nothing.
+    await act(async () => fireEvent.blur(box));
+    expect(props.onRenameNode).toHaveBeenCalledTimes(2);
+    expect(box.value).toBe("a.txt");
+    // A new text after a failure is sent on leaving, as always.
+    fireEvent.change(box, { target: { value: "Lease 2" } });
+    await act(async () => fireEvent.blur(box));
+    expect(props.onRenameNode).toHaveBeenLastCalledWith(card, "Lease 2");
+  });
+
   it("follows a rename made elsewhere, so leaving the box does not rename back", () => {
     const card = aNode(1, 1, { fileName: "a.txt" });
     const view = show({ selectedNodes: [card], allNodes: [card] });
@@ -218,9 +236,25 @@ describe("InspectorPanel saves", () => {
     expect(screen.getByTestId("project-notes-save-line").textContent).toBe("");
   });
 
-  it("saves project notes on leaving the box", () => {
-    show({ project: aProject(4, { notes: "n" }) });
-    fireEvent.blur(screen.getByRole("textbox", { name: "Project notes" }));
-    expect(props.onUpdateProjectNotes).toHaveBeenCalledWith(4, "n");
+  it("saves project notes on leaving the box only while an edit waits", async () => {
+    show({ project: aProject(4, { notes: null }) });
+    const box = screen.getByRole("textbox", { name: "Project notes" });
+    // In and out without typing stores nothing and reports nothing.
+    fireEvent.focus(box);
+    fireEvent.blur(box);
+    expect(props.onUpdateProjectNotes).not.toHaveBeenCalled();
+    expect(screen.getByTestId("project-notes-save-line").textContent).toBe("");
+    // Typed and left before the pause ends: saved at once, once.
+    fireEvent.change(box, { target: { value: "Witness list" } });
+    fireEvent.blur(box);
+    expect(props.onUpdateProjectNotes).toHaveBeenCalledExactlyOnceWith(4, "Witness list");
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    expect(props.onUpdateProjectNotes).toHaveBeenCalledTimes(1);
+    // Saved by the pause, then left: nothing more to store.
+    fireEvent.change(box, { target: { value: "Witness list 2" } });
+    await act(() => vi.advanceTimersByTimeAsync(1000));
+    fireEvent.blur(box);
+    expect(props.onUpdateProjectNotes).toHaveBeenCalledTimes(2);
+    expect(props.onUpdateProjectNotes).toHaveBeenLastCalledWith(4, "Witness list 2");
   });
 });

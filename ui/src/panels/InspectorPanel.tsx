@@ -16,7 +16,8 @@ export interface InspectorPanelProps {
   allNodes: readonly Node[];
   relationships: readonly Relationship[];
   project: Project | null;
-  onRenameNode(node: Node, name: string): void;
+  /** Answers whether the card was renamed. */
+  onRenameNode(node: Node, name: string): Promise<boolean>;
   onOpenFile(node: Node): void;
   onRevealFile(node: Node): void;
   onSelectNode(id: Id): void;

@@ -1,4 +1,5 @@
 import { useNodeStore } from "../stores/nodeStore";
+import { useProcessingStore } from "../stores/processingStore";
 import { useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 
@@ -13,4 +14,5 @@ export function resetDataStores() {
   });
   useNodeStore.setState({ nodes: [] });
   useRelationshipStore.setState({ relationships: [] });
+  useProcessingStore.setState({ running: null, overlay: null });
 }

@@ -25,7 +25,7 @@ interface NodeDetailsProps {
   onToggleSection(section: keyof SectionFlags): void;
   saves: NotesTagsSaves;
   highlightActive: boolean;
-  onRenameNode(node: Node, name: string): void;
+  onRenameNode(node: Node, name: string): Promise<boolean>;
   onOpenFile(node: Node): void;
   onRevealFile(node: Node): void;
   onSelectNode(id: Id): void;
@@ -34,30 +34,50 @@ interface NodeDetailsProps {
 
 const nameOf = (node: Node) => node.displayName || node.fileName;
 
-/** The name box: leaving it or Enter renames when the trimmed text is new and not empty. */
-function NameBox({ node, onRenameNode }: { node: Node; onRenameNode(node: Node, name: string): void }) {
+/**
+ * The name box: leaving it or Enter renames when the trimmed text is new and not empty. After a
+ * failed rename the box keeps the text for another try with Enter; leaving it without a new try
+ * shows the card's name again.
+ */
+function NameBox({ node, onRenameNode }: { node: Node; onRenameNode(node: Node, name: string): Promise<boolean> }) {
   const current = nameOf(node);
   const [text, setText] = useState(current);
   // A rename on the board or an undo changes the name; the box follows, so leaving it never renames back.
   useEffect(() => setText(current), [current]);
   // Enter and the loss of the focus that may follow send one rename, not two.
   const sent = useRef<string | null>(null);
+  // The name whose rename failed, while the box still shows it untouched.
+  const failed = useRef<string | null>(null);
   useEffect(() => {
     sent.current = null;
+    failed.current = null;
   }, [current]);
 
   const commit = () => {
     const name = text.trim();
     if (name === "" || name === current || name === sent.current) return;
     sent.current = name;
-    onRenameNode(node, name);
+    failed.current = null;
+    void onRenameNode(node, name).then((renamed) => {
+      if (renamed || sent.current !== name) return;
+      sent.current = null;
+      failed.current = name;
+    });
+  };
+  const leave = () => {
+    if (failed.current !== null && text.trim() === failed.current) {
+      failed.current = null;
+      setText(current);
+      return;
+    }
+    commit();
   };
   return (
     <input
       aria-label="Display name"
       value={text}
       onChange={(event) => setText(event.target.value)}
-      onBlur={commit}
+      onBlur={leave}
       onKeyDown={(event) => {
         if (event.key === "Enter") {
           event.preventDefault();

@@ -11,7 +11,8 @@ export type ProjectNotesSaves = SavesWithListeners<Id, "notes", string> & {
 };
 
 /**
- * The current project's notes box. It saves 1,000 ms after the last edit and when it loses the focus;
+ * The current project's notes box. It saves 1,000 ms after the last edit, or at once when it loses
+ * the focus with an edit still waiting (leaving it untouched stores nothing);
  * a change of the stored notes made elsewhere refills it, the answers to its own saves do not, so
  * what was typed while a save was on its way stays.
  */
@@ -49,7 +50,9 @@ export function ProjectNotes({ project, saves }: { project: Project; saves: Proj
           setText(event.target.value);
           send("schedule", event.target.value);
         }}
-        onBlur={() => send("saveNow", text)}
+        onBlur={() => {
+          if (saves.saves.waiting(project.id, "notes")) send("saveNow", text);
+        }}
         className={NOTES_BOX}
       />
       <SaveLine state={state} testId="project-notes-save-line" />

@@ -49,6 +49,11 @@ export class DelayedSaves<K, S extends string, V> {
     this.sendLatest(key, slot, state.generation);
   }
 
+  /** Whether the slot holds an edit whose timer has not yet sent it. */
+  waiting(key: K, slot: S): boolean {
+    return (this.slots.get(key)?.get(slot)?.timer ?? null) !== null;
+  }
+
   /** The value last recorded for the key while a save of it waits or is on its way. */
   latest(key: K): V | undefined {
     return this.latestValues.get(key);

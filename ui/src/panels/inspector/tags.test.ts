@@ -42,6 +42,7 @@ describe("tagsAfterEntry", () => {
     ["pieces with other characters are dropped", ["a"], "ok #bad wh@t fine", ["a", "ok", "fine"]],
     ["the allowed punctuation stays", [], "o'neil r&d v1.2 a_b x-y", ["o'neil", "r&d", "v1.2", "a_b", "x-y"]],
     ["letters and digits of any script stay", [], "Müller 東京 ٣٤", ["Müller", "東京", "٣٤"]],
+    ["numbers that are no decimal digits are dropped", [], "½ x² ① Ⅻ 7", ["7"]],
     ["nothing valid still gives the list", ["a"], "#, $", ["a"]],
     ["existing labels keep their place and form", ["b", "A"], "a c", ["b", "A", "c"]],
   ])("%s", (_name, current, entry, expected) => {

@@ -27,8 +27,8 @@ export function uniqueTags(tags: readonly string[]): string[] {
   return kept;
 }
 
-// Letters and digits of any script, and - _ & ' .
-const ALLOWED_TAG = /^[\p{L}\p{N}\-_&'.]+$/u;
+// Letters of any script, decimal digits of any script, and - _ & ' . (not ½, ² or ①, which are numbers but no digits)
+const ALLOWED_TAG = /^[\p{L}\p{Nd}\-_&'.]+$/u;
 
 /**
  * The list after the text of the tag entry box was entered: the text is split at every run of commas
