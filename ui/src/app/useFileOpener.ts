@@ -14,39 +14,29 @@ export const revealPath = (path: string) => invoke<null>("plugin:opener|reveal_i
 export function useFileOpener() {
   const [missingNode, setMissingNode] = useState<Node | null>(null);
 
-  const reportFailure = useCallback((node: Node, failure: string) => {
-    if (isMissingPathFailure(failure)) setMissingNode(node);
-    else window.alert(failure);
+  // A missing card opens the dialog at once; otherwise `run` asks the opener, and a failure is logged
+  // under `logLabel` and told as the dialog (path gone) or an alert with the opener's reason.
+  const askOpener = useCallback((node: Node, run: (path: string) => Promise<null>, logLabel: string) => {
+    if (node.missing) {
+      setMissingNode(node);
+      return;
+    }
+    run(node.filePath).catch((failure: string) => {
+      console.error(logLabel, failure);
+      if (isMissingPathFailure(failure)) setMissingNode(node);
+      else window.alert(failure);
+    });
   }, []);
 
   const openNode = useCallback(
     (node: Node) => {
       console.log("[app] open node", node);
-      if (node.missing) {
-        setMissingNode(node);
-        return;
-      }
-      openPath(node.filePath).catch((failure: string) => {
-        console.error("[app] open failed", failure);
-        reportFailure(node, failure);
-      });
+      askOpener(node, openPath, "[app] open failed");
     },
-    [reportFailure],
+    [askOpener],
   );
 
-  const revealNode = useCallback(
-    (node: Node) => {
-      if (node.missing) {
-        setMissingNode(node);
-        return;
-      }
-      revealPath(node.filePath).catch((failure: string) => {
-        console.error("[app] reveal failed", failure);
-        reportFailure(node, failure);
-      });
-    },
-    [reportFailure],
-  );
+  const revealNode = useCallback((node: Node) => askOpener(node, revealPath, "[app] reveal failed"), [askOpener]);
 
   const openLastKnownFolder = useCallback((node: Node) => {
     setMissingNode(null);
