@@ -11,6 +11,7 @@
 #include "app/json_writer.hpp"
 #include "app/permission_table.hpp"
 #include "host/builtin_scheme.hpp"
+#include "host/context_menu.hpp"
 #include "host/file_drop.hpp"
 #include "host/first_paint_report.hpp"
 #include "host/page_scripts.hpp"
@@ -180,6 +181,11 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     WebKitSettings* settings = webkit_web_view_get_settings(gtk_->view);
     webkit_settings_set_enable_javascript(settings, TRUE);
     g_signal_connect(gtk_->view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    bool report_context_menus = false;
+#ifdef QUILLORY_AUTOMATION
+    report_context_menus = options.automation;
+#endif
+    attach_context_menu_filter(gtk_->view, report_context_menus);
     g_signal_connect(gtk_->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          // A new document starts without subscriptions.
                          if (event == WEBKIT_LOAD_COMMITTED) static_cast<Host*>(data)->listened_events_.clear();
