@@ -12,6 +12,7 @@
 #include "app/permission_table.hpp"
 #include "host/builtin_scheme.hpp"
 #include "host/context_menu.hpp"
+#include "host/desktop_identity.hpp"
 #include "host/file_drop.hpp"
 #include "host/first_paint_report.hpp"
 #include "host/page_scripts.hpp"
@@ -148,10 +149,8 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     prefer_cpu_painting_without_gpu();
     export_session_bus_address();
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
+    apply_desktop_identity();
     const auto& config = app::main_window_config();
-    const auto& identity = app::app_identity();
-    g_set_prgname(std::string(identity.package_name).c_str());
-    g_set_application_name(std::string(identity.product_name).c_str());
     set_default_icon(context_.window_icon_png);
 
     WebKitWebContext* web_context = webkit_web_context_get_default();
