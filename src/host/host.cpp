@@ -16,6 +16,7 @@
 #include "host/file_drop.hpp"
 #include "host/first_paint_report.hpp"
 #include "host/page_scripts.hpp"
+#include "host/palette_follower.hpp"
 #include "host/painting_mode.hpp"
 #include "host/session_bus.hpp"
 
@@ -167,6 +168,7 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     add_script(content, bridge_script());
     add_script(content, link_interception_script());
     add_script(content, dialog_script());
+    follow_page_palette(content);
     const std::string handler_name(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name.c_str(), nullptr);
     g_signal_connect(content, ("script-message-with-reply-received::" + handler_name).c_str(), G_CALLBACK(on_message), this);
@@ -185,6 +187,7 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     report_context_menus = options.automation;
 #endif
     attach_context_menu_filter(gtk_->view, report_context_menus);
+    reset_palette_on_new_documents(gtk_->view);
     g_signal_connect(gtk_->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          // A new document starts without subscriptions.
                          if (event == WEBKIT_LOAD_COMMITTED) static_cast<Host*>(data)->listened_events_.clear();
