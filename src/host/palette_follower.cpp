@@ -36,17 +36,36 @@ constexpr std::string_view kPaletteScript = R"JS((() => {
   }
 })();)JS";
 
-void prefer_dark(bool dark) {
-    if (GtkSettings* settings = gtk_settings_get_default()) {
-        g_object_set(settings, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+// The web view reads the page's "system" colour scheme from GTK's settings (the dark-theme preference
+// and the theme's name), so those stay as the system set them: the theme's dark variant is layered
+// over the theme instead, just above GTK's settings and below the application's and user's own styles.
+// When the system already asks for the dark variant, GTK shows it and nothing is layered: the layer
+// would be the very provider GTK uses, and taking it away again would take the theme with it.
+void show_variant(bool dark) {
+    static GtkCssProvider* layered = nullptr;  // owned by GTK, which keeps each named theme
+    GdkScreen* screen = gdk_screen_get_default();
+    GtkSettings* settings = gtk_settings_get_default();
+    if (screen == nullptr || settings == nullptr) return;
+    if (layered != nullptr) {
+        gtk_style_context_remove_provider_for_screen(screen, GTK_STYLE_PROVIDER(layered));
+        layered = nullptr;
     }
+    gboolean system_dark = FALSE;
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &system_dark, "gtk-theme-name", &theme, nullptr);
+    if (dark && !system_dark) {
+        layered = gtk_css_provider_get_named(theme != nullptr ? theme : "Adwaita", "dark");
+        gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(layered),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_SETTINGS + 1);
+    }
+    g_free(theme);
 }
 
 void on_palette_report(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(value)) return;
     char* text = jsc_value_to_string(value);
-    if (const auto dark = dark_palette_from_report(text)) prefer_dark(*dark);
+    if (const auto dark = dark_palette_from_report(text)) show_variant(*dark);
     g_free(text);
 }
 
@@ -71,7 +90,7 @@ void follow_page_palette(WebKitUserContentManager* content) {
 
 void reset_palette_on_new_documents(WebKitWebView* view) {
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
-                         if (event == WEBKIT_LOAD_COMMITTED) prefer_dark(false);
+                         if (event == WEBKIT_LOAD_COMMITTED) show_variant(false);
                      }),
                      nullptr);
 }

@@ -1,6 +1,7 @@
 // GTK's widgets (the menu bar, native dialogs) take the page's palette: when the page shows its dark
-// palette (the class "dark" on its root element, chosen or from the system), GTK is asked for its dark
-// variant, and for the light one again when the page goes back. A script of the host watches the
+// palette (the class "dark" on its root element, chosen or from the system), GTK shows its theme's
+// dark variant, and the theme as the system set it again when the page goes back (a system that
+// asks for the dark variant keeps it). A script of the host watches the
 // class and reports through a message handler of its own; the interface itself does nothing for it.
 #pragma once
 

@@ -1,5 +1,6 @@
 // GTK's own widgets follow the page's palette: the menu bar turns dark with the dark theme and light
-// again with the light one.
+// again with the light one. Following the system afterwards still reads the system's (light) scheme,
+// not the dark variant the program showed.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { test } from "node:test";
@@ -37,6 +38,11 @@ test("the menu bar takes the page's dark palette and leaves it again", () =>
   withQuillory("palette", async (app) => {
     const light = await menuBarBrightness(app);
     assert.ok(light > 160, `the menu bar starts light (brightness ${light})`);
+    await chooseTheme(app, "Dark");
+    await waitForBrightness(app, (brightness) => brightness < 100, "dark");
+    await chooseTheme(app, "System");
+    await waitForBrightness(app, (brightness) => brightness > 160, "light");
+    assert.equal(await app.browser.execute(() => document.documentElement.classList.contains("dark")), false);
     await chooseTheme(app, "Dark");
     await waitForBrightness(app, (brightness) => brightness < 100, "dark");
     await chooseTheme(app, "Light");
