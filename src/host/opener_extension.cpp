@@ -24,6 +24,7 @@ void launch(const std::string& uri, std::string_view name, Reply& reply) {
         reply.resolve("null");
         return;
     }
+    g_warning("cannot open %s: %s", uri.c_str(), error->message);
     // GIO answers "not supported" when no application is registered for the type.
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
         reply.reject(app::no_application_message(name));
