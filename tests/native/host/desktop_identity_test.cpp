@@ -2,6 +2,7 @@
 
 #include <gdk/gdk.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/app_config.hpp"
@@ -21,7 +22,9 @@ std::string entry_value(GKeyFile* file, const char* key) {
 TEST(DesktopIdentity, ProgramNameAndWindowClassMatchTheDesktopEntry) {
     const auto& identity = app::app_identity();
     const std::string identifier(identity.identifier);
-    const std::string path = std::string(QUILLORY_ICONS_DIR) + "/" + identifier + ".desktop";
+    // The build compiles this file by its full path; icons/ is beside tests/, three folders above this one.
+    const auto icons = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "icons";
+    const std::string path = (icons / (identifier + ".desktop")).string();
     GKeyFile* entry = g_key_file_new();
     ASSERT_TRUE(g_key_file_load_from_file(entry, path.c_str(), G_KEY_FILE_NONE, nullptr)) << path;
 
