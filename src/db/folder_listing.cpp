@@ -1,5 +1,6 @@
 #include "db/folder_listing.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 #include "db/clock.hpp"
+#include "db/name_order.hpp"
 
 namespace quillory::db {
 
@@ -52,6 +54,24 @@ void read_status(int folder_fd, const dirent& raw, FolderListingEntry& entry) {
     }
 }
 
+// Folds each name once, then orders the entries by name.
+void sort_by_name(std::vector<FolderListingEntry>& entries) {
+    struct Keyed {
+        std::string folded;
+        FolderListingEntry entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (FolderListingEntry& entry : entries) {
+        std::string folded = case_folded_name(entry.name);
+        keyed.push_back({std::move(folded), std::move(entry)});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        return compare_folded_names(a.folded, a.entry.name, b.folded, b.entry.name) < 0;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) entries[i] = std::move(keyed[i].entry);
+}
+
 }  // namespace
 
 std::expected<std::vector<FolderListingEntry>, std::string> read_folder_listing(const std::string& path) {
@@ -75,6 +95,7 @@ std::expected<std::vector<FolderListingEntry>, std::string> read_folder_listing(
         read_status(folder_fd, *raw, entry);
         entries.push_back(std::move(entry));
     }
+    sort_by_name(entries);
     return entries;
 }
 

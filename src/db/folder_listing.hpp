@@ -24,8 +24,8 @@ struct FolderListingEntry {
     std::optional<ListedStatus> status;   // absent when the entry's status cannot be read
 };
 
-// The entries of the folder at `path` in the order the file system returns them, without "." and
-// "..". Fails with the system's description of the error when the folder cannot be opened.
+// The entries of the folder at `path` in name order (name_order.hpp), without "." and "..". The
+// file system's own order is no order at all on hashed folders, where a folder would look shuffled. Fails with the system's description of the error when the folder cannot be opened.
 // A read error part-way ends the listing with the entries read so far.
 std::expected<std::vector<FolderListingEntry>, std::string> read_folder_listing(const std::string& path);
 

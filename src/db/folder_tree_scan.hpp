@@ -11,7 +11,7 @@ namespace quillory::db {
 
 struct FolderTreeEntry {
     std::string path;                       // full path as text (the root: the path that was scanned)
-    std::vector<FolderTreeEntry> children;  // entries in listing order; empty for files and unreadable folders
+    std::vector<FolderTreeEntry> children;  // entries in name order; empty for files and unreadable folders
     std::optional<std::string> label;       // "<name> (unreadable)" when the entry cannot be read
     std::optional<std::string> parent;      // path of the folder whose listing produced the entry
     // The entry's status as the listing read it, kept so that a card made from the entry needs no

@@ -12,9 +12,10 @@ struct CaseMapCloser {
     void operator()(UCaseMap* map) const { ucasemap_close(map); }
 };
 
-}  // namespace
+using Utf8CaseMapping = int32_t (*)(const UCaseMap*, char*, int32_t, const char*, int32_t, UErrorCode*);
 
-std::string unicode_lower_case(std::string_view text) {
+// Runs one of ICU's UTF-8 case mappings; the text is returned unchanged should ICU fail.
+std::string map_case(Utf8CaseMapping mapping, std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     // The root locale ("") gives the language-independent mapping.
     std::unique_ptr<UCaseMap, CaseMapCloser> map(ucasemap_open("", U_FOLD_CASE_DEFAULT, &status));
@@ -22,19 +23,24 @@ std::string unicode_lower_case(std::string_view text) {
         return std::string(text);
     }
     const auto length = static_cast<int32_t>(text.size());
-    std::string lowered(text.size() + 8, '\0');
-    int32_t needed = ucasemap_utf8ToLower(map.get(), lowered.data(), static_cast<int32_t>(lowered.size()),
-                                          text.data(), length, &status);
+    std::string mapped(text.size() + 8, '\0');
+    int32_t needed = mapping(map.get(), mapped.data(), static_cast<int32_t>(mapped.size()), text.data(), length, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
-        lowered.assign(static_cast<std::size_t>(needed), '\0');
+        mapped.assign(static_cast<std::size_t>(needed), '\0');
         status = U_ZERO_ERROR;
-        needed = ucasemap_utf8ToLower(map.get(), lowered.data(), needed, text.data(), length, &status);
+        needed = mapping(map.get(), mapped.data(), needed, text.data(), length, &status);
     }
     if (U_FAILURE(status)) {
         return std::string(text);
     }
-    lowered.resize(static_cast<std::size_t>(needed));
-    return lowered;
+    mapped.resize(static_cast<std::size_t>(needed));
+    return mapped;
 }
+
+}  // namespace
+
+std::string unicode_lower_case(std::string_view text) { return map_case(ucasemap_utf8ToLower, text); }
+
+std::string unicode_case_fold(std::string_view text) { return map_case(ucasemap_utf8FoldCase, text); }
 
 }  // namespace quillory::db

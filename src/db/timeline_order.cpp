@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "db/generated_lowercase.hpp"
+#include "db/name_order.hpp"
 
 namespace quillory::db {
 
@@ -23,8 +24,7 @@ bool compare_timeline_entries(const TimelineEntry& a, const TimelineEntry& b, Ti
     if (key_a != key_b) {
         return key_a < key_b;
     }
-    // std::string compares as unsigned bytes (char_traits<char>::compare uses memcmp semantics).
-    return a.path < b.path;
+    return path_before_in_name_order(a.path, b.path);
 }
 
 void sort_timeline_entries(std::vector<TimelineEntry>& entries, TimelineSortBy sort_by) {

@@ -23,7 +23,8 @@ TimelineSortBy parse_timeline_sort_by(std::string_view sort_by);
 // The entry's time; the other time when it is absent; the largest 64-bit integer when both are.
 std::int64_t timeline_time_key(const TimelineEntry& entry, TimelineSortBy sort_by);
 
-// True when `a` goes before `b`: earlier time key, then path bytes.
+// True when `a` goes before `b`: earlier time key, then the paths in name order, the order in which
+// the folder listing gives them.
 bool compare_timeline_entries(const TimelineEntry& a, const TimelineEntry& b, TimelineSortBy sort_by);
 
 // Stable sort by compare_timeline_entries.

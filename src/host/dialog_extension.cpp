@@ -2,17 +2,15 @@
 // window and answers its call when the user closes it; the event loop keeps running meanwhile.
 #include <gtk/gtk.h>
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "app/chooser_start.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
 
 namespace quillory::host {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct ChooserCall {
     Host* host;
@@ -40,17 +38,10 @@ void add_filters(GtkFileChooser* chooser, const nlohmann::json& options) {
     }
 }
 
-void apply_default_path(GtkFileChooser* chooser, const std::string& default_path, bool save) {
-    const fs::path path(default_path);
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        gtk_file_chooser_set_current_folder(chooser, path.c_str());
-        return;
-    }
-    if (path.has_parent_path() && fs::is_directory(path.parent_path(), error)) {
-        gtk_file_chooser_set_current_folder(chooser, path.parent_path().c_str());
-    }
-    if (save && path.has_filename()) gtk_file_chooser_set_current_name(chooser, path.filename().c_str());
+void set_start(GtkFileChooser* chooser, const std::optional<std::string>& default_path, bool save) {
+    const app::ChooserStart start = app::chooser_start(default_path.value_or(""), save, g_get_home_dir());
+    gtk_file_chooser_set_current_folder(chooser, start.folder.c_str());
+    if (!start.file_name.empty()) gtk_file_chooser_set_current_name(chooser, start.file_name.c_str());
 }
 
 void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
@@ -94,7 +85,7 @@ void show_chooser(Host& host, const nlohmann::json& args, Reply& reply, bool sav
     auto* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_select_multiple(chooser, multiple);
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    if (const auto default_path = optional_string(options, "defaultPath")) apply_default_path(chooser, *default_path, save);
+    set_start(chooser, optional_string(options, "defaultPath"), save);
     add_filters(chooser, options);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     auto* call = new ChooserCall{&host, std::move(reply), directory, multiple, save};

@@ -11,9 +11,12 @@
 #include "app/json_writer.hpp"
 #include "app/permission_table.hpp"
 #include "host/builtin_scheme.hpp"
+#include "host/context_menu.hpp"
+#include "host/desktop_identity.hpp"
 #include "host/file_drop.hpp"
 #include "host/first_paint_report.hpp"
 #include "host/page_scripts.hpp"
+#include "host/palette_follower.hpp"
 #include "host/painting_mode.hpp"
 #include "host/session_bus.hpp"
 
@@ -147,10 +150,8 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     prefer_cpu_painting_without_gpu();
     export_session_bus_address();
     if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("cannot open the display");
+    apply_desktop_identity();
     const auto& config = app::main_window_config();
-    const auto& identity = app::app_identity();
-    g_set_prgname(std::string(identity.package_name).c_str());
-    g_set_application_name(std::string(identity.product_name).c_str());
     set_default_icon(context_.window_icon_png);
 
     WebKitWebContext* web_context = webkit_web_context_get_default();
@@ -167,6 +168,7 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     add_script(content, bridge_script());
     add_script(content, link_interception_script());
     add_script(content, dialog_script());
+    follow_page_palette(content);
     const std::string handler_name(kBridgeHandlerName);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler_name.c_str(), nullptr);
     g_signal_connect(content, ("script-message-with-reply-received::" + handler_name).c_str(), G_CALLBACK(on_message), this);
@@ -180,6 +182,12 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     WebKitSettings* settings = webkit_web_view_get_settings(gtk_->view);
     webkit_settings_set_enable_javascript(settings, TRUE);
     g_signal_connect(gtk_->view, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    bool report_context_menus = false;
+#ifdef QUILLORY_AUTOMATION
+    report_context_menus = options.automation;
+#endif
+    attach_context_menu_filter(gtk_->view, report_context_menus);
+    reset_palette_on_new_documents(gtk_->view);
     g_signal_connect(gtk_->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          // A new document starts without subscriptions.
                          if (event == WEBKIT_LOAD_COMMITTED) static_cast<Host*>(data)->listened_events_.clear();

@@ -50,7 +50,8 @@ std::optional<PredefinedForm> linux_form(PredefinedItem item) {
     const auto none = Binding{0, GdkModifierType(0)};
     switch (item) {
     case PredefinedItem::About: return PredefinedForm{"Quillory", none};
-    case PredefinedItem::Quit: return PredefinedForm{"_Quit", none};
+    // Ctrl+Q is the desktop's key for Quit.
+    case PredefinedItem::Quit: return PredefinedForm{"_Quit", {GDK_KEY_q, GDK_CONTROL_MASK}};
     case PredefinedItem::Cut: return PredefinedForm{"Cu_t", {GDK_KEY_x, GDK_CONTROL_MASK}};
     case PredefinedItem::Copy: return PredefinedForm{"_Copy", {GDK_KEY_c, GDK_CONTROL_MASK}};
     case PredefinedItem::Paste: return PredefinedForm{"_Paste", {GDK_KEY_v, GDK_CONTROL_MASK}};

@@ -2,8 +2,12 @@
 // system's default application; reveal shows an item in the file manager.
 #include <gio/gio.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 
+#include "app/opener_messages.hpp"
 #include "app/permission_scope.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
@@ -13,14 +17,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void launch(const std::string& uri, Reply& reply) {
+// Opens `uri` with its default application; `name` is what a failure calls it.
+void launch(const std::string& uri, std::string_view name, Reply& reply) {
     GError* error = nullptr;
     if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
         reply.resolve("null");
         return;
     }
-    reply.reject(std::string("Failed to open ") + uri + ": " + error->message);
+    g_warning("cannot open %s: %s", uri.c_str(), error->message);
+    // GIO answers "not supported" when no application is registered for the type.
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+        reply.reject(app::no_application_message(name));
+    } else {
+        reply.reject(app::open_failed_message(name, error->message));
+    }
     g_error_free(error);
+}
+
+// Only a path that is not there counts as missing; one that cannot be read is still there.
+bool is_missing(const fs::path& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+std::string name_of(const fs::path& path) {
+    const fs::path name = path.filename();
+    return name.empty() ? path.string() : name.string();
 }
 
 std::string file_uri(const fs::path& path) {
@@ -48,7 +70,7 @@ void reveal(const fs::path& path, Reply& reply) {
         }
         g_clear_error(&error);
     }
-    launch(file_uri(path.parent_path()), reply);
+    launch(file_uri(path.parent_path()), name_of(path.parent_path()), reply);
 }
 
 class OpenerExtension final : public Extension {
@@ -63,7 +85,7 @@ public:
             } else if (!app::opener_may_open_url(*url)) {
                 reply.reject(app::url_not_allowed_message(*url));
             } else {
-                launch(*url, reply);
+                launch(*url, *url, reply);
             }
             return true;
         }
@@ -73,8 +95,10 @@ public:
                 reply.reject(path.error());
             } else if (!app::opener_may_open_path(*path, g_get_home_dir())) {
                 reply.reject(app::path_not_allowed_message(*path));
+            } else if (is_missing(*path)) {
+                reply.reject(app::missing_path_message(*path));
             } else {
-                launch(file_uri(*path), reply);
+                launch(file_uri(*path), name_of(*path), reply);
             }
             return true;
         }
@@ -84,11 +108,10 @@ public:
                                                        !paths->empty() && paths->front().is_string()) {
                 path = paths->front().get<std::string>();
             }
-            std::error_code error;
             if (!path) {
                 reply.reject(invalid_args_message("paths", command, "expected a list of one path"));
-            } else if (!fs::path(*path).is_absolute() || !fs::exists(*path, error)) {
-                reply.reject("Path does not exist: " + *path);
+            } else if (!fs::path(*path).is_absolute() || is_missing(*path)) {
+                reply.reject(app::missing_path_message(*path));
             } else {
                 reveal(*path, reply);
             }

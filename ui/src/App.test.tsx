@@ -221,15 +221,25 @@ describe("application root", () => {
     await settled(() => expect(screen.queryByText("File Not Found")).toBeNull());
   });
 
-  it("shows File Not Found when the opener refuses a file", async () => {
+  it.each([
+    ["a path that is gone", "Path does not exist: /srv/a.pdf", true],
+    ["a file the opener refuses", "Access to /srv/a.pdf is not allowed", false],
+    ["a file no application opens", "No application is set to open a.pdf.", false],
+  ])("opening %s shows File Not Found only when the file is missing", async (_case, failure, missing) => {
     projects = [aProject(1)];
     nodesByProject.set(1, [aNode(11, 1, { fileName: "a.pdf", filePath: "/srv/a.pdf" })]);
     bridge.handle("plugin:opener|open_path", () => {
-      throw "Command plugin:opener|open_path not allowed by ACL";
+      throw failure;
     });
     await startApp();
     fireEvent.doubleClick(await screen.findByText("a.pdf"));
-    expect(await screen.findByText("File Not Found")).toBeTruthy();
-    expect(bridge.callsOf("plugin:opener|open_path")).toEqual([{ path: "/srv/a.pdf" }]);
+    await settled(() => expect(bridge.callsOf("plugin:opener|open_path")).toEqual([{ path: "/srv/a.pdf" }]));
+    if (missing) {
+      expect(await screen.findByText("File Not Found")).toBeTruthy();
+      expect(window.alert).not.toHaveBeenCalled();
+    } else {
+      await settled(() => expect(window.alert).toHaveBeenCalledWith(failure));
+      expect(screen.queryByText("File Not Found")).toBeNull();
+    }
   });
 });

@@ -1,5 +1,5 @@
 // How the program ends: start-up failures with status 101 and a line on the error stream, quit_app
-// with status 0.
+// and Ctrl+Q with status 0.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
@@ -17,7 +17,8 @@ test("without a display the program fails with status 101", () => {
   assert.match(result.stderr, /^error while running the application: cannot open the display$/m);
 });
 
-test("quit_app ends the program with status 0", async () => {
+// Starts the program, lets `end` end it, and answers the status it ended with ("" if it did not end).
+async function endingStatus(end) {
   const folder = await mkdtemp(path.join(tmpdir(), "quillory-e2e-quit-"));
   const statusFile = path.join(folder, "status");
   // Runs the program and records how it ended.
@@ -27,22 +28,34 @@ test("quit_app ends the program with status 0", async () => {
   try {
     const app = await startQuillory({ program: wrapper });
     try {
-      // The session may lose the program before the script's answer arrives.
-      await app.browser
-        .execute(() => {
-          window.quillory.invoke("quit_app", {});
-        })
-        .catch(() => {});
+      await end(app);
       let status = "";
       for (let attempt = 0; attempt < 100 && !status; ++attempt) {
         await new Promise((resolve) => setTimeout(resolve, 100));
         status = await readFile(statusFile, "utf8").catch(() => "");
       }
-      assert.equal(status.trim(), "0");
+      return status.trim();
     } finally {
       await app.stop();
     }
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
+}
+
+test("quit_app ends the program with status 0", async () => {
+  const status = await endingStatus((app) =>
+    // The session may lose the program before the script's answer arrives.
+    app.browser
+      .execute(() => {
+        window.quillory.invoke("quit_app", {});
+      })
+      .catch(() => {}),
+  );
+  assert.equal(status, "0");
+});
+
+test("Ctrl+Q quits with status 0", async () => {
+  const status = await endingStatus((app) => app.key("ctrl+q"));
+  assert.equal(status, "0");
 });

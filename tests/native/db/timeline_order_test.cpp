@@ -48,23 +48,25 @@ std::vector<std::string> sorted_paths(std::vector<TimelineEntry> entries, Timeli
     return paths;
 }
 
-TEST(TimelineOrder, SortsByKeyThenPathBytesWithTimelessEntriesLast) {
+TEST(TimelineOrder, SortsByKeyThenPathsInNameOrderWithTimelessEntriesLast) {
     const std::vector<TimelineEntry> entries = {
         timed(std::nullopt, std::nullopt, "/r/z-timeless"),
         timed(100, 3000, "/r/a"),
         timed(300, 1000, "/r/b"),
         timed(200, 2000, "/r/sub"),
-        timed(50, 2000, "/r/sub/c"),   // same modified time as /r/sub: the shorter prefix comes first
+        timed(50, 2000, "/r/sub/c"),      // same modified time as /r/sub: a folder before its contents
+        timed(10, 2000, "/r/sub-2"),      // after sub/c, though "-" is a smaller byte than "/"
         timed(std::nullopt, std::nullopt, "/r/a-timeless"),
-        timed(400, 2000, "/r/B"),      // "B" (0x42) sorts before "s" by bytes
-        timed(250, 2000, "/r/\xC3\xA9"),  // "é" sorts after every ASCII name by bytes
+        timed(400, 2000, "/r/B"),         // "B" goes after "a-same" whatever its case, before "sub"
+        timed(10, 2000, "/r/a-same"),
+        timed(250, 2000, "/r/\xC3\xA9"),  // "é" folds to itself and goes after every ASCII name
     };
     EXPECT_EQ(sorted_paths(entries, TimelineSortBy::Modified),
-              (std::vector<std::string>{"/r/b", "/r/B", "/r/sub", "/r/sub/c", "/r/\xC3\xA9", "/r/a",
-                                        "/r/a-timeless", "/r/z-timeless"}));
+              (std::vector<std::string>{"/r/b", "/r/a-same", "/r/B", "/r/sub", "/r/sub/c", "/r/sub-2",
+                                        "/r/\xC3\xA9", "/r/a", "/r/a-timeless", "/r/z-timeless"}));
     EXPECT_EQ(sorted_paths(entries, TimelineSortBy::Created),
-              (std::vector<std::string>{"/r/sub/c", "/r/a", "/r/sub", "/r/\xC3\xA9", "/r/b", "/r/B",
-                                        "/r/a-timeless", "/r/z-timeless"}));
+              (std::vector<std::string>{"/r/a-same", "/r/sub-2", "/r/sub/c", "/r/a", "/r/sub", "/r/\xC3\xA9",
+                                        "/r/b", "/r/B", "/r/a-timeless", "/r/z-timeless"}));
 }
 
 TEST(TimelineOrder, EqualKeyAndPathKeepTheirListingOrder) {

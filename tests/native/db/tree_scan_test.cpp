@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,29 +16,17 @@ namespace {
 using testing::FileModesEnforced;
 using testing::ScratchFolder;
 
-// The names of a folder in the order the file system lists them.
-std::vector<std::string> listing_order(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
-
 std::vector<std::string> child_paths(const FolderTreeEntry& entry) {
     std::vector<std::string> paths;
     for (const FolderTreeEntry& child : entry.children) paths.push_back(child.path);
     return paths;
 }
 
-TEST(TreeScan, ListsEntriesRecursivelyInListingOrderWithoutDotNamesOrLinks) {
+TEST(TreeScan, ListsEntriesRecursivelyInNameOrderWithoutDotNamesOrLinks) {
     ScratchFolder scratch;
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) scratch.file(name);
-    scratch.file("sub/x");
+    for (const char* name : {"d.txt", "B.txt", "c.txt", "a.txt", "b.txt"}) scratch.file(name);
     scratch.file("sub/y");
+    scratch.file("sub/X");
     scratch.file(".hidden/inside");
     scratch.file(".dotfile");
     std::filesystem::create_directory_symlink(scratch.at("sub"), scratch.at("linked-sub"));
@@ -52,18 +39,13 @@ TEST(TreeScan, ListsEntriesRecursivelyInListingOrderWithoutDotNamesOrLinks) {
     EXPECT_FALSE(root.parent.has_value());
 
     std::vector<std::string> expected;
-    for (const std::string& name : listing_order(scratch.path())) {
-        if (name.front() == '.' || name.starts_with("linked") || name == "dangling") continue;
-        expected.push_back(scratch.at(name));
-    }
+    for (const char* name : {"a.txt", "B.txt", "b.txt", "c.txt", "d.txt", "sub"}) expected.push_back(scratch.at(name));
     EXPECT_EQ(child_paths(root), expected);
 
     const auto sub = std::find_if(root.children.begin(), root.children.end(),
                                   [&](const FolderTreeEntry& e) { return e.path == scratch.at("sub"); });
     ASSERT_NE(sub, root.children.end());
-    std::vector<std::string> sub_expected;
-    for (const std::string& name : listing_order(scratch.at("sub"))) sub_expected.push_back(scratch.at("sub/" + name));
-    EXPECT_EQ(child_paths(*sub), sub_expected);
+    EXPECT_EQ(child_paths(*sub), (std::vector<std::string>{scratch.at("sub/X"), scratch.at("sub/y")}));
     for (const FolderTreeEntry& child : sub->children) {
         EXPECT_EQ(child.parent, scratch.at("sub"));
         EXPECT_TRUE(child.children.empty());
