@@ -106,7 +106,8 @@ export async function startQuillory({ env = {}, program = programPath, args = []
         driver.kill("SIGTERM");
         await new Promise((resolve) => driver.once("exit", resolve));
       }
-      await rm(dataHome, { recursive: true, force: true });
+      // The program's web processes may still be writing their storage there while they exit.
+      await rm(dataHome, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     },
     // window.quillory.invoke(name, args), settled as { ok: true, value } or { ok: false, error }.
     async call(name, args = {}) {
