@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/confined_paths.hpp"
+#include "app/confined_paths.hpp"
 #include "host/fs_operations.hpp"
 
 namespace quillory::host {
+using app::make_folders_within;
+using app::write_file_within;
 namespace {
 
 namespace fs = std::filesystem;
