@@ -4,19 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <functional>
-#include <istream>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <set>
 #include <span>
-#include <streambuf>
 #include <system_error>
 
-#include <sodium.h>
-
+#include "app/base64_stream.hpp"
 #include "app/confined_paths.hpp"
 #include "app/package_paths.hpp"
+#include "app/package_scanner.hpp"
 
 namespace quillory::app {
 
@@ -26,136 +26,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr std::size_t kReadBlock = std::size_t{1} << 20;
-// Base64 characters decoded at a time: a multiple of four.
-constexpr std::size_t kDecodeBlock = std::size_t{4} << 20;
 
 std::unexpected<std::string> invalid() { return std::unexpected(std::string(kInvalidPackage)); }
-
-// The package file read in blocks, reporting how many bytes were read so far.
-class PackageFileBuffer : public std::streambuf {
-public:
-    PackageFileBuffer(int fd, std::function<void(std::uint64_t)> on_read)
-        : fd_(fd), block_(std::make_unique_for_overwrite<char[]>(kReadBlock)), on_read_(std::move(on_read)) {}
-    int error() const { return error_; }
-
-protected:
-    int_type underflow() override {
-        ssize_t count = 0;
-        do {
-            count = ::read(fd_, block_.get(), kReadBlock);
-        } while (count < 0 && errno == EINTR);
-        if (count <= 0) {
-            if (count < 0) error_ = errno;
-            return traits_type::eof();
-        }
-        consumed_ += static_cast<std::uint64_t>(count);
-        setg(block_.get(), block_.get(), block_.get() + count);
-        if (on_read_) on_read_(consumed_);
-        return traits_type::to_int_type(block_[0]);
-    }
-
-private:
-    int fd_;
-    std::unique_ptr<char[]> block_;
-    std::function<void(std::uint64_t)> on_read_;
-    std::uint64_t consumed_ = 0;
-    int error_ = 0;
-};
-
-// Builds the document of the package except the Base64 of the files: each contentBase64 string is
-// handed to `on_content` with the index of its entry, and the value it answers takes its place.
-class PackageSax : public nlohmann::json_sax<json> {
-public:
-    using ContentHandler = std::function<std::optional<json>(std::size_t entry, const std::string& base64)>;
-    explicit PackageSax(ContentHandler on_content) : on_content_(std::move(on_content)) {}
-
-    json& document() { return root_; }
-
-    bool null() override { return add(json(nullptr)); }
-    bool boolean(bool value) override { return add(json(value)); }
-    bool number_integer(number_integer_t value) override { return add(json(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return add(json(value)); }
-    bool number_float(number_float_t value, const string_t&) override { return add(json(value)); }
-    bool binary(binary_t&) override { return false; }
-    bool string(string_t& value) override {
-        if (is_content()) {
-            auto replaced = on_content_(stack_[1]->size() - 1, value);
-            return replaced && add(std::move(*replaced));
-        }
-        return add(json(std::move(value)));
-    }
-    bool start_object(std::size_t) override { return open(json::object()); }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(json::array()); }
-    bool end_array() override { return close(); }
-    bool key(string_t& name) override {
-        key_ = std::move(name);
-        if (stack_.size() == 1) root_member_ = key_;
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    // A string directly in an object of the root's "files" array, under "contentBase64".
-    bool is_content() const {
-        return stack_.size() == 3 && root_member_ == "files" && stack_[1]->is_array() && stack_[2]->is_object() &&
-               key_ == "contentBase64";
-    }
-
-    json* place(json value) {
-        if (stack_.empty()) {
-            root_ = std::move(value);
-            return &root_;
-        }
-        json& top = *stack_.back();
-        if (top.is_object()) {
-            // A repeated key keeps its last value, as the interface's JSON reader does.
-            json& slot = top[key_];
-            slot = std::move(value);
-            return &slot;
-        }
-        top.push_back(std::move(value));
-        return &top.back();
-    }
-    bool add(json value) {
-        place(std::move(value));
-        return true;
-    }
-    bool open(json container) {
-        stack_.push_back(place(std::move(container)));
-        return true;
-    }
-    bool close() {
-        stack_.pop_back();
-        return true;
-    }
-
-    ContentHandler on_content_;
-    json root_;
-    std::vector<json*> stack_;
-    std::string key_;
-    std::string root_member_;
-};
-
-// Decodes strict standard Base64 (padded, nothing after the last byte's bits) in blocks, handing each
-// block's bytes to `sink`; false when the text is not strict Base64 or `sink` answers false.
-bool decode_base64_blocks(std::string_view text, std::vector<std::uint8_t>& scratch,
-                          const std::function<bool(std::span<const std::uint8_t>)>& sink) {
-    if (text.size() % 4 != 0) return false;
-    for (std::size_t start = 0; start < text.size(); start += kDecodeBlock) {
-        const std::string_view piece = text.substr(start, kDecodeBlock);
-        // Padding may close only the whole text.
-        if (start + piece.size() < text.size() && piece.back() == '=') return false;
-        scratch.resize(piece.size() / 4 * 3);
-        std::size_t length = 0;
-        if (sodium_base642bin(scratch.data(), scratch.size(), piece.data(), piece.size(), nullptr, &length, nullptr,
-                              sodium_base64_VARIANT_ORIGINAL) != 0) {
-            return false;
-        }
-        if (!sink(std::span<const std::uint8_t>(scratch.data(), length))) return false;
-    }
-    return true;
-}
 
 struct OpenedPackage {
     int fd = -1;
@@ -176,23 +48,56 @@ std::expected<void, std::string> open_package(const fs::path& path, OpenedPackag
     return {};
 }
 
-// Reads the whole package once through `sax`; the read counts as pass `pass` (0 or 1) of two.
-std::expected<void, std::string> read_package(const fs::path& path, PackageSax& sax, int pass,
+// Reads the whole package once in blocks through `scanner`; the read counts as pass `pass` (0 or 1)
+// of two. An empty message: the text cannot be a package, or the sink refused.
+std::expected<void, std::string> scan_package(const fs::path& path, PackageScanner& scanner, int pass,
                                               const PackageProgress& progress) {
     OpenedPackage opened;
     if (auto ok = open_package(path, opened); !ok) return ok;
-    const std::uint64_t total = std::max<std::uint64_t>(opened.size, 1) * 2;
-    PackageFileBuffer buffer(opened.fd, [&](std::uint64_t read) {
-        if (progress) progress(static_cast<std::size_t>(std::min(read, opened.size) + pass * opened.size), total);
-    });
-    std::istream in(&buffer);
-    const bool parsed = json::sax_parse(in, &sax, nlohmann::json::input_format_t::json, true);
-    if (buffer.error() != 0) {
-        return std::unexpected("failed to read " + path.string() + ": " + std::generic_category().message(buffer.error()));
+    const std::uint64_t size = std::max<std::uint64_t>(opened.size, 1);
+    auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
+    std::uint64_t read = 0;
+    for (;;) {
+        const ssize_t count = ::read(opened.fd, block.get(), kReadBlock);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            return std::unexpected("failed to read " + path.string() + ": " + std::generic_category().message(errno));
+        }
+        if (count == 0) break;
+        read += static_cast<std::uint64_t>(count);
+        if (!scanner.feed(std::string_view(block.get(), static_cast<std::size_t>(count)))) {
+            return std::unexpected(std::string());
+        }
+        if (progress) progress(static_cast<std::size_t>(std::min(read, size) + pass * size), static_cast<std::size_t>(2 * size));
     }
-    if (!parsed) return std::unexpected(std::string());  // the caller tells what failed
+    if (!scanner.finish()) return std::unexpected(std::string());
     return {};
 }
+
+// The first pass's sink: whether each Base64 text is strict.
+class CheckingSink final : public ContentSink {
+public:
+    bool begin(std::size_t) override {
+        decoder_.reset();
+        valid_ = true;
+        return true;
+    }
+    bool piece(std::string_view base64) override {
+        valid_ = valid_ && decoder_.feed(base64, discard_);
+        return true;
+    }
+    bool end() override {
+        strict_.push_back(valid_ && decoder_.finish(discard_));
+        return true;
+    }
+    const std::vector<bool>& strict() const { return strict_; }
+
+private:
+    Base64Stream decoder_;
+    Base64Stream::Sink discard_ = [](std::span<const std::uint8_t>) { return true; };
+    std::vector<bool> strict_;
+    bool valid_ = true;
+};
 
 const json* member(const json& object, const char* name) {
     const auto found = object.find(name);
@@ -215,7 +120,7 @@ std::optional<std::int64_t> modified_at_of(const json& entry) {
 
 // Works out every entry's place from the document of the first pass, or none for a package that
 // cannot be restored safely.
-std::optional<CheckedPackage> plan_entries(json& document) {
+std::optional<CheckedPackage> plan_entries(json& document, const std::vector<bool>& strict) {
     if (!document.is_object()) return std::nullopt;
     const json* project = member(document, "project");
     const json* nodes = member(document, "nodes");
@@ -257,9 +162,16 @@ std::optional<CheckedPackage> plan_entries(json& document) {
         if (!segments) return std::nullopt;
         const json* dir = member(entry, "isDir");
         const bool is_dir = dir && dir->is_boolean() && dir->get<bool>();
-        // The first pass put whether the Base64 was strict in place of the text.
+        // The scan put the ordinal of each Base64 text in its place; a text left there was written in a
+        // way the scan does not take (an escaped key).
         const json* content = member(entry, "contentBase64");
-        if (!is_dir && content && content->is_boolean() && !content->get<bool>()) return std::nullopt;
+        std::optional<std::size_t> ordinal;
+        if (content && content->is_number_unsigned() && content->get<std::size_t>() < strict.size()) {
+            ordinal = content->get<std::size_t>();
+        } else if (content && !content->is_null()) {
+            return std::nullopt;
+        }
+        if (!is_dir && ordinal && !strict[*ordinal]) return std::nullopt;
         (is_dir ? folder_paths : file_paths).insert(*segments);
         for (std::size_t length = 1; length < segments->size(); ++length) {
             folder_paths.emplace(segments->begin(), segments->begin() + static_cast<std::ptrdiff_t>(length));
@@ -267,7 +179,7 @@ std::optional<CheckedPackage> plan_entries(json& document) {
         const json* node_id = member(entry, "nodeId");
         checked.entries.push_back(PackageEntry{std::move(*segments), is_dir,
                                                node_id && node_id->is_number() ? *node_id : json(nullptr),
-                                               modified_at_of(entry)});
+                                               modified_at_of(entry), ordinal});
     }
     // A file whose path is also a folder of the package cannot be restored whole.
     for (const auto& path : file_paths) {
@@ -312,51 +224,116 @@ bool is_plain_name(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
-// Writes one file entry's decoded bytes and its recorded time.
-std::expected<void, std::string> restore_file(const fs::path& folder, const PackageEntry& entry,
-                                              const std::string& base64, std::vector<std::uint8_t>& scratch) {
-    const fs::path target = joined(folder, entry.segments);
+// Opens the file of `entry` for writing below `folder`, making its folders first.
+std::expected<int, std::string> open_target(const fs::path& folder, const PackageEntry& entry) {
     if (entry.segments.size() > 1) {
         std::vector<std::string> parents(entry.segments.begin(), entry.segments.end() - 1);
-        if (auto made = make_folders_within(folder, joined(folder, parents)); !made) return made;
+        if (auto made = make_folders_within(folder, joined(folder, parents)); !made) return std::unexpected(made.error());
     }
-    auto opened = open_file_within(folder, target, false);
-    if (!opened) return std::unexpected(opened.error());
-    const int fd = *opened;
-    std::expected<void, std::string> written;
-    const bool decoded = decode_base64_blocks(base64, scratch, [&](std::span<const std::uint8_t> bytes) {
-        written = write_all(fd, target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        return written.has_value();
-    });
-    if (written && entry.modified_at) {
+    return open_file_within(folder, joined(folder, entry.segments), false);
+}
+
+// Gives the written file the time its entry records, then closes it.
+std::expected<void, std::string> close_target(int fd, const fs::path& folder, const PackageEntry& entry) {
+    std::expected<void, std::string> closed;
+    if (entry.modified_at) {
         const std::int64_t ms = *entry.modified_at;
         const std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
-        const timespec times[2] = {{0, UTIME_NOW}, {static_cast<time_t>(seconds), static_cast<long>((ms - seconds * 1000) * 1000000)}};
+        const timespec times[2] = {{0, UTIME_NOW},
+                                   {static_cast<time_t>(seconds), static_cast<long>((ms - seconds * 1000) * 1000000)}};
         if (::futimens(fd, times) != 0) {
-            written = std::unexpected("failed to set the time of " + target.string() + ": " +
-                                      std::generic_category().message(errno));
+            closed = std::unexpected("failed to set the time of " + joined(folder, entry.segments) + ": " +
+                                     std::generic_category().message(errno));
         }
     }
-    if (::close(fd) != 0 && written) {
-        written = std::unexpected("failed to write " + target.string() + ": " + std::generic_category().message(errno));
+    // A delayed write error shows only when the file is closed.
+    if (::close(fd) != 0 && closed) {
+        closed = std::unexpected("failed to write " + joined(folder, entry.segments) + ": " +
+                                 std::generic_category().message(errno));
     }
-    if (!written) return written;
-    if (!decoded) return invalid();  // the package changed since it was checked
-    return {};
+    return closed;
 }
+
+// The second pass's sink: each Base64 text decoded into the file of its entry, a path written once.
+class RestoringSink final : public ContentSink {
+public:
+    RestoringSink(const fs::path& folder, const CheckedPackage& checked) : folder_(folder), checked_(checked) {
+        for (std::size_t index = 0; index < checked.entries.size(); ++index) {
+            if (checked.entries[index].ordinal) entry_of_.emplace(*checked.entries[index].ordinal, index);
+        }
+    }
+
+    bool begin(std::size_t ordinal) override {
+        const auto found = entry_of_.find(ordinal);
+        entry_ = nullptr;
+        if (found == entry_of_.end()) return true;  // a text outside the files entries
+        const PackageEntry& entry = checked_.entries[found->second];
+        if (entry.is_dir || !written_.insert(entry.segments).second) return true;
+        auto opened = open_target(folder_, entry);
+        if (!opened) return fail(opened.error());
+        entry_ = &entry;
+        fd_ = *opened;
+        decoder_.reset();
+        return true;
+    }
+    bool piece(std::string_view base64) override { return entry_ == nullptr || decoder_.feed(base64, write_); }
+    bool end() override {
+        if (entry_ == nullptr) return true;
+        const bool decoded = decoder_.finish(write_);
+        auto closed = close_target(fd_, folder_, *entry_);
+        entry_ = nullptr;
+        if (!failure_.empty()) return false;
+        if (!closed) return fail(closed.error());
+        // Checked before: the package changed since.
+        return decoded || fail(std::string(kInvalidPackage));
+    }
+
+    // Entries whose file holds no Base64 text are restored empty.
+    std::expected<void, std::string> restore_the_rest() {
+        for (const PackageEntry& entry : checked_.entries) {
+            if (entry.is_dir || !written_.insert(entry.segments).second) continue;
+            auto opened = open_target(folder_, entry);
+            if (!opened) return std::unexpected(opened.error());
+            if (auto closed = close_target(*opened, folder_, entry); !closed) return closed;
+        }
+        return {};
+    }
+    const std::string& failure() const { return failure_; }
+
+private:
+    bool fail(std::string message) {
+        if (failure_.empty()) failure_ = std::move(message);
+        return false;
+    }
+
+    const fs::path& folder_;
+    const CheckedPackage& checked_;
+    std::map<std::size_t, std::size_t> entry_of_;  // ordinal of a Base64 text → its entry
+    std::set<std::vector<std::string>> written_;
+    const PackageEntry* entry_ = nullptr;
+    int fd_ = -1;
+    Base64Stream decoder_;
+    Base64Stream::Sink write_ = [this](std::span<const std::uint8_t> bytes) {
+        auto written = write_all(fd_, joined(folder_, entry_->segments),
+                                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        return written || fail(written.error());
+    };
+    std::string failure_;
+};
 
 }  // namespace
 
 std::expected<CheckedPackage, std::string> check_project_package(const fs::path& package, const PackageProgress& progress) {
-    std::vector<std::uint8_t> scratch;
-    PackageSax sax([&](std::size_t, const std::string& base64) -> std::optional<json> {
-        return json(decode_base64_blocks(base64, scratch, [](std::span<const std::uint8_t>) { return true; }));
-    });
-    if (auto read = read_package(package, sax, 0, progress); !read) {
+    std::string skeleton;
+    CheckingSink sink;
+    PackageScanner scanner(&skeleton, sink);
+    if (auto read = scan_package(package, scanner, 0, progress); !read) {
         if (read.error().empty()) return invalid();
         return std::unexpected(read.error());
     }
-    auto checked = plan_entries(sax.document());
+    json document = json::parse(skeleton, nullptr, false);
+    if (document.is_discarded()) return invalid();
+    auto checked = plan_entries(document, sink.strict());
     if (!checked) return invalid();
     return std::move(*checked);
 }
@@ -380,33 +357,13 @@ std::expected<RestoredPackage, std::string> restore_project_package(const fs::pa
             return std::unexpected(made.error());
         }
     }
-    std::set<std::vector<std::string>> written;
-    std::vector<std::uint8_t> scratch;
-    std::string failure;
-    std::size_t seen = 0;
-    PackageSax sax([&](std::size_t index, const std::string& base64) -> std::optional<json> {
-        ++seen;
-        if (index >= checked.entries.size()) {
-            failure = kInvalidPackage;
-            return std::nullopt;
-        }
-        const PackageEntry& entry = checked.entries[index];
-        if (entry.is_dir || !written.insert(entry.segments).second) return json(nullptr);
-        if (auto done = restore_file(*folder, entry, base64, scratch); !done) {
-            failure = done.error();
-            return std::nullopt;
-        }
-        return json(nullptr);
-    });
-    if (auto read = read_package(package, sax, 1, progress); !read) {
-        return std::unexpected(!read.error().empty() ? read.error() : !failure.empty() ? failure : std::string(kInvalidPackage));
+    RestoringSink sink(*folder, checked);
+    PackageScanner scanner(nullptr, sink);
+    if (auto read = scan_package(package, scanner, 1, progress); !read) {
+        if (!read.error().empty()) return std::unexpected(read.error());
+        return std::unexpected(sink.failure().empty() ? std::string(kInvalidPackage) : sink.failure());
     }
-    // Files whose entry holds no Base64 text are restored empty.
-    for (const PackageEntry& entry : checked.entries) {
-        if (entry.is_dir || written.contains(entry.segments)) continue;
-        written.insert(entry.segments);
-        if (auto done = restore_file(*folder, entry, std::string(), scratch); !done) return std::unexpected(done.error());
-    }
+    if (auto rest = sink.restore_the_rest(); !rest) return std::unexpected(rest.error());
     for (const PackageEntry& entry : checked.entries) {
         if (!entry.node_id.is_null()) restored.node_paths.emplace_back(entry.node_id, joined(*folder, entry.segments));
     }

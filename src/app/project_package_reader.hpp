@@ -24,6 +24,7 @@ struct PackageEntry {
     bool is_dir = false;
     nlohmann::json node_id;                  // the entry's nodeId when a number, else null
     std::optional<std::int64_t> modified_at;  // milliseconds since 1970, when recorded
+    std::optional<std::size_t> ordinal;        // which Base64 text of the package holds its bytes
 };
 
 // What the first pass found: the records as they are in the package and the entries to restore.
