@@ -2,7 +2,8 @@
 //   package_floor export <output> <file>...  reads each file in blocks and writes its Base64 into one
 //                                             output file
 //   package_floor import <package> <folder>  reads the package, decodes each "contentBase64" text in
-//                                             blocks and writes it to a file of its own in <folder>
+//                                             blocks (with the program's own decoder) and writes it
+//                                             to a file of its own in <folder>
 // Prints the elapsed milliseconds.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -17,6 +18,8 @@
 #include <vector>
 
 #include <sodium.h>
+
+#include "app/base64_stream.hpp"
 
 namespace {
 
@@ -67,7 +70,7 @@ bool import_floor(const char* package, const std::string& folder) {
     ::madvise(mapped, size, MADV_SEQUENTIAL);
     const std::string_view text(static_cast<const char*>(mapped), size);
     constexpr std::string_view kMarker = "\"contentBase64\": \"";
-    std::vector<unsigned char> decoded(kBlock / 4 * 3);
+    quillory::app::Base64Stream decoder;
     int index = 0;
     for (std::size_t at = text.find(kMarker); at != std::string_view::npos; at = text.find(kMarker, at)) {
         const std::size_t begin = at + kMarker.size();
@@ -75,15 +78,12 @@ bool import_floor(const char* package, const std::string& folder) {
         const std::string name = folder + "/" + std::to_string(index++);
         const int out = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (out < 0) return false;
+        const auto write = [out](std::span<const std::uint8_t> bytes) { return write_all(out, bytes.data(), bytes.size()); };
+        decoder.reset();
         for (std::size_t piece = begin; piece < end; piece += kBlock) {
-            const std::size_t length = std::min(kBlock, end - piece);
-            std::size_t bytes = 0;
-            if (sodium_base642bin(decoded.data(), decoded.size(), text.data() + piece, length, nullptr, &bytes, nullptr,
-                                  sodium_base64_VARIANT_ORIGINAL) != 0 ||
-                !write_all(out, decoded.data(), bytes)) {
-                return false;
-            }
+            if (!decoder.feed(text.substr(piece, std::min(kBlock, end - piece)), write)) return false;
         }
+        if (!decoder.finish(write)) return false;
         ::close(out);
         at = end;
     }

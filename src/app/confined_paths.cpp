@@ -49,6 +49,8 @@ std::string reason_of(int error) {
 std::expected<std::vector<std::string>, std::string> names_below(const fs::path& folder, const fs::path& target,
                                                                   std::string_view what) {
     if (!folder.is_absolute() || !target.is_absolute()) return std::unexpected(failure(what, target, "not an absolute path"));
+    // The system would be handed the path up to the NUL, which names another entry.
+    if (target.native().find('\0') != std::string::npos) return std::unexpected(failure(what, target, "the path holds a NUL"));
     std::vector<fs::path> base;
     for (const auto& part : folder.lexically_normal()) {
         if (!part.empty()) base.push_back(part);
