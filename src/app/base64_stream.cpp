@@ -7,8 +7,9 @@ namespace quillory::app {
 
 namespace {
 
-// Characters decoded at a time: a multiple of four.
-constexpr std::size_t kDecodeBlock = std::size_t{4} << 20;
+// Characters decoded at a time: a multiple of four, small enough that the decoded bytes stay in the
+// processor's cache until they are used.
+constexpr std::size_t kDecodeBlock = std::size_t{256} << 10;
 
 constexpr std::uint8_t kNotBase64 = 0xFF;
 
@@ -64,14 +65,29 @@ bool Base64Stream::decode(std::string_view text, const Sink& sink) {
 }
 
 bool Base64Stream::feed(std::string_view piece, const Sink& sink) {
+    // The last group is always held back: only the end of the text may carry padding.
+    if (!pending_.empty()) {
+        // Complete the held-back characters to whole groups first.
+        const std::size_t missing = (4 - pending_.size() % 4) % 4;
+        const std::size_t taken = std::min(missing, piece.size());
+        pending_.append(piece.substr(0, taken));
+        piece.remove_prefix(taken);
+        if (piece.empty()) return true;
+        if (!decode_inner(pending_, sink)) return false;
+        pending_.clear();
+    }
+    while (piece.size() > 4) {
+        const std::size_t whole = std::min(kDecodeBlock, (piece.size() - 1) / 4 * 4);
+        if (!decode_inner(piece.substr(0, whole), sink)) return false;
+        piece.remove_prefix(whole);
+    }
     pending_.append(piece);
-    if (pending_.size() < kDecodeBlock + 4) return true;
-    // The last group is held back: only the end of the text may carry padding.
-    const std::size_t whole = (pending_.size() - 4) / 4 * 4;
-    const std::string_view ready(pending_.data(), whole);
-    if (std::memchr(ready.data(), '=', ready.size()) != nullptr || !decode(ready, sink)) return false;
-    pending_.erase(0, whole);
     return true;
+}
+
+// Groups that more text follows carry no padding.
+bool Base64Stream::decode_inner(std::string_view text, const Sink& sink) {
+    return std::memchr(text.data(), '=', text.size()) == nullptr && decode(text, sink);
 }
 
 bool Base64Stream::finish(const Sink& sink) {

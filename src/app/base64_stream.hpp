@@ -25,8 +25,9 @@ public:
 
 private:
     bool decode(std::string_view text, const Sink& sink);
+    bool decode_inner(std::string_view text, const Sink& sink);
 
-    std::string pending_;
+    std::string pending_;  // the held-back group, or less than one
     std::vector<std::uint8_t> scratch_;
 };
 

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr std::size_t kReadBlock = std::size_t{1} << 20;
+constexpr std::size_t kReadBlock = std::size_t{4} << 20;
 
 std::unexpected<std::string> invalid() { return std::unexpected(std::string(kInvalidPackage)); }
 
@@ -55,6 +55,7 @@ std::expected<void, std::string> scan_package(const fs::path& path, PackageScann
     OpenedPackage opened;
     if (auto ok = open_package(path, opened); !ok) return ok;
     const std::uint64_t size = std::max<std::uint64_t>(opened.size, 1);
+    ::posix_fadvise(opened.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
     std::uint64_t read = 0;
     for (;;) {
