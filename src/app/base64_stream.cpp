@@ -53,6 +53,22 @@ std::ptrdiff_t decode_strict(std::string_view text, std::uint8_t* out) {
     return (out - start) + (pad2 ? 1 : pad3 ? 2 : 3);
 }
 
+// Whether every character is of the alphabet, padding excluded: four independent accumulators let
+// the processor look up several characters at once.
+bool all_in_alphabet(std::string_view text) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    std::uint8_t a = 0, b = 0, c = 0, d = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= text.size(); i += 4) {
+        a |= kValues[in[i]];
+        b |= kValues[in[i + 1]];
+        c |= kValues[in[i + 2]];
+        d |= kValues[in[i + 3]];
+    }
+    for (; i < text.size(); ++i) a |= kValues[in[i]];
+    return ((a | b | c | d) & 0xC0) == 0;
+}
+
 }  // namespace
 
 void Base64Stream::reset() { pending_.clear(); }
@@ -87,11 +103,19 @@ bool Base64Stream::feed(std::string_view piece, const Sink& sink) {
 
 // Groups that more text follows carry no padding.
 bool Base64Stream::decode_inner(std::string_view text, const Sink& sink) {
+    if (!sink) return all_in_alphabet(text);
     return std::memchr(text.data(), '=', text.size()) == nullptr && decode(text, sink);
 }
 
 bool Base64Stream::finish(const Sink& sink) {
-    const bool done = pending_.size() % 4 == 0 && decode(pending_, sink);
+    bool done = pending_.size() % 4 == 0;
+    if (done && !sink && !pending_.empty()) {
+        std::uint8_t last[3];
+        const std::string_view text(pending_);
+        done = all_in_alphabet(text.substr(0, text.size() - 4)) && decode_strict(text.substr(text.size() - 4), last) >= 0;
+    } else if (done && sink) {
+        done = decode(pending_, sink);
+    }
     pending_.clear();
     return done;
 }

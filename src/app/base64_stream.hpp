@@ -12,7 +12,7 @@ namespace quillory::app {
 
 class Base64Stream {
 public:
-    // Receives decoded bytes; false stops the decoding.
+    // Receives decoded bytes; false stops the decoding. With an empty sink the text is only checked.
     using Sink = std::function<bool(std::span<const std::uint8_t>)>;
 
     // Starts a new text.

@@ -95,7 +95,7 @@ public:
 
 private:
     Base64Stream decoder_;
-    Base64Stream::Sink discard_ = [](std::span<const std::uint8_t>) { return true; };
+    const Base64Stream::Sink discard_;  // empty: the texts are only checked
     std::vector<bool> strict_;
     bool valid_ = true;
 };

@@ -8,7 +8,16 @@
 namespace quillory::app {
 namespace {
 
-// Decodes `text` fed in pieces of `piece` characters; none when it is refused.
+bool feed_all(Base64Stream& stream, const std::string& text, std::size_t piece, const Base64Stream::Sink& sink) {
+    stream.reset();
+    for (std::size_t at = 0; at < text.size(); at += piece) {
+        if (!stream.feed(std::string_view(text).substr(at, piece), sink)) return false;
+    }
+    return stream.finish(sink);
+}
+
+// Decodes `text` fed in pieces of `piece` characters; none when it is refused. Checking it without
+// decoding must come to the same verdict.
 std::optional<std::string> decode(const std::string& text, std::size_t piece) {
     Base64Stream stream;
     std::string bytes;
@@ -16,11 +25,9 @@ std::optional<std::string> decode(const std::string& text, std::size_t piece) {
         bytes.append(reinterpret_cast<const char*>(decoded.data()), decoded.size());
         return true;
     };
-    stream.reset();
-    for (std::size_t at = 0; at < text.size(); at += piece) {
-        if (!stream.feed(std::string_view(text).substr(at, piece), sink)) return std::nullopt;
-    }
-    if (!stream.finish(sink)) return std::nullopt;
+    const bool decoded = feed_all(stream, text, piece, sink);
+    EXPECT_EQ(feed_all(stream, text, piece, {}), decoded) << "checking alone differs for " << text.substr(0, 16);
+    if (!decoded) return std::nullopt;
     return bytes;
 }
 
