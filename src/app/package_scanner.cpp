@@ -1,6 +1,9 @@
 #include "app/package_scanner.hpp"
 
+#include <charconv>
 #include <cstring>
+
+#include <sodium.h>
 
 namespace quillory::app {
 
@@ -13,6 +16,23 @@ constexpr std::size_t kKeptString = kContentKey.size() + 1;
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 }  // namespace
+
+PackageScanner::PackageScanner(std::string* skeleton, ContentSink& sink) : skeleton_(skeleton), sink_(sink) {
+    unsigned char token[12];
+    randombytes_buf(token, sizeof token);
+    char hex[sizeof token * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, token, sizeof token);
+    marker_ = "#" + std::string(hex) + "#";
+}
+
+std::optional<std::size_t> PackageScanner::marked_ordinal(std::string_view text) const {
+    if (!text.starts_with(marker_)) return std::nullopt;
+    text.remove_prefix(marker_.size());
+    std::size_t ordinal = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ordinal);
+    if (error != std::errc() || end != text.data() + text.size() || ordinal >= contents_) return std::nullopt;
+    return ordinal;
+}
 
 // The value of the key in an object of an array in the root object: a files entry.
 bool PackageScanner::at_content_key() const { return containers_ == "{[{" && last_string_ == kContentKey; }
@@ -64,7 +84,7 @@ bool PackageScanner::feed(std::string_view block) {
                 at += length;
                 if (quote != nullptr) {
                     if (!sink_.end()) return false;
-                    keep(std::to_string(contents_++));
+                    keep("\"" + marker_ + std::to_string(contents_++) + "\"");
                     state_ = State::Outside;
                     ++at;
                 }

@@ -1,10 +1,11 @@
 // One pass over the text of a project package that holds no file's Base64: the text goes to a
-// "skeleton" in which each "contentBase64" string of a files entry is replaced by its ordinal (0, 1,
-// …), and the characters of those strings go to a sink in pieces as they are read. The skeleton is
-// small enough to parse whole; the Base64 never is.
+// "skeleton" in which each "contentBase64" string of a files entry is replaced by a marker string
+// holding its ordinal (0, 1, …), and the characters of those strings go to a sink in pieces as they
+// are read. The skeleton is small enough to parse whole; the Base64 never is.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,12 @@ public:
 class PackageScanner {
 public:
     // `skeleton` may be null when only the contents matter.
-    PackageScanner(std::string* skeleton, ContentSink& sink) : skeleton_(skeleton), sink_(sink) {}
+    PackageScanner(std::string* skeleton, ContentSink& sink);
+
+    // The ordinal of a marker this scanner wrote, or none for any other string. Markers carry a
+    // random token of the scan, so that a package cannot forge one (as the value of a key written
+    // with escapes, which the scan does not take for the content key).
+    std::optional<std::size_t> marked_ordinal(std::string_view text) const;
 
     // Takes the next block of the file; false when the sink refused or the text cannot be a package
     // (a bracket closed that was never opened, an escape inside a Base64 text).
@@ -46,6 +52,7 @@ private:
     std::string last_string_;  // the start of the string read last, to tell the key "contentBase64"
     bool awaiting_content_ = false;
     std::size_t contents_ = 0;
+    std::string marker_;  // "#<token>#": the start of every marker
 };
 
 }  // namespace quillory::app

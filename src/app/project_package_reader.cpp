@@ -121,7 +121,8 @@ std::optional<std::int64_t> modified_at_of(const json& entry) {
 
 // Works out every entry's place from the document of the first pass, or none for a package that
 // cannot be restored safely.
-std::optional<CheckedPackage> plan_entries(json& document, const std::vector<bool>& strict) {
+std::optional<CheckedPackage> plan_entries(json& document, const PackageScanner& scanner,
+                                          const std::vector<bool>& strict) {
     if (!document.is_object()) return std::nullopt;
     const json* project = member(document, "project");
     const json* nodes = member(document, "nodes");
@@ -163,14 +164,13 @@ std::optional<CheckedPackage> plan_entries(json& document, const std::vector<boo
         if (!segments) return std::nullopt;
         const json* dir = member(entry, "isDir");
         const bool is_dir = dir && dir->is_boolean() && dir->get<bool>();
-        // The scan put the ordinal of each Base64 text in its place; a text left there was written in a
-        // way the scan does not take (an escaped key).
+        // The scan put a marker of each Base64 text in its place. Any other string was written in a way
+        // the scan does not take (an escaped key) and is refused; any other value holds no content.
         const json* content = member(entry, "contentBase64");
         std::optional<std::size_t> ordinal;
-        if (content && content->is_number_unsigned() && content->get<std::size_t>() < strict.size()) {
-            ordinal = content->get<std::size_t>();
-        } else if (content && !content->is_null()) {
-            return std::nullopt;
+        if (content && content->is_string()) {
+            ordinal = scanner.marked_ordinal(content->get_ref<const std::string&>());
+            if (!ordinal || *ordinal >= strict.size()) return std::nullopt;
         }
         if (!is_dir && ordinal && !strict[*ordinal]) return std::nullopt;
         (is_dir ? folder_paths : file_paths).insert(*segments);
@@ -334,7 +334,7 @@ std::expected<CheckedPackage, std::string> check_project_package(const fs::path&
     }
     json document = json::parse(skeleton, nullptr, false);
     if (document.is_discarded()) return invalid();
-    auto checked = plan_entries(document, sink.strict());
+    auto checked = plan_entries(document, scanner, sink.strict());
     if (!checked) return invalid();
     return std::move(*checked);
 }

@@ -121,6 +121,8 @@ TEST_F(ProjectPackageReaderTest, RefusesAPackageThatCannotBeRestoredSafelyBefore
         {"text after the package", R"({"project":{},"nodes":[],"relationships":[],"files":[]} x)"},
         {"no files", R"({"project":{},"nodes":[],"relationships":[]})"},
         {"a null project", R"({"project":null,"nodes":[],"relationships":[],"files":[]})"},
+        {"a content key written with an escape",
+         R"({"project":{},"nodes":[],"relationships":[],"files":[{"path":"/a/x","\u0063ontentBase64":"aGk="}]})"},
     };
     for (const auto& [what, text] : texts) {
         EXPECT_EQ(check_project_package(write_file("package.quillory", text), {}).error(), kInvalidPackage) << what;
@@ -175,6 +177,17 @@ TEST_F(ProjectPackageReaderTest, TakesTheNextFreeFolderNameAndWritesARepeatedPat
     for (const std::string& bad : std::vector<std::string>{"", ".", "..", "a/b", std::string("a\0b", 3)}) {
         EXPECT_EQ(restore_project_package(package, *checked, parent, bad, {}).error(), "Invalid folder name");
     }
+}
+
+TEST_F(ProjectPackageReaderTest, AContentThatIsNoTextRestoresAnEmptyFileAndTakesNoOtherEntrysBytes) {
+    // The first entry's content is a number where a Base64 text belongs; the second's bytes stay its own.
+    const fs::path package = package_file({file_entry(1, "/c/number.txt", 0), file_entry(2, "/c/text.txt", "aGk=")});
+    auto checked = check_project_package(package, {});
+    ASSERT_TRUE(checked) << checked.error();
+    const fs::path parent = restore_folder();
+    ASSERT_TRUE(restore_project_package(package, *checked, parent, "Case", {}));
+    EXPECT_EQ(read_all(parent / "Case" / "number.txt"), "");
+    EXPECT_EQ(read_all(parent / "Case" / "text.txt"), "hi");
 }
 
 }  // namespace
