@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -82,7 +83,7 @@ public:
     // Writes the Base64 string of the file at `path`, or nothing and false when it cannot be opened as
     // a regular file (a pipe or device could block or never end). A read that fails once the string
     // has begun cannot be taken back: it is kept in read_error() and ends the export.
-    bool write(IndentedJsonFileWriter& w, const std::string& path) {
+    bool write(IndentedJsonFileWriter& w, const std::string& path, const std::function<void(std::size_t)>& on_read) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) return false;
         struct stat info{};
@@ -102,6 +103,7 @@ public:
             }
             if (count == 0) break;
             w.base64_bytes(std::span<const std::uint8_t>(block_.get(), static_cast<std::size_t>(count)));
+            on_read(static_cast<std::size_t>(count));
         }
         w.end_base64();
         ::close(fd);
@@ -115,10 +117,16 @@ private:
     std::string read_error_;
 };
 
-std::size_t file_entry_count(const std::vector<db::Node>& nodes) {
-    std::size_t count = 0;
-    for (const db::Node& node : nodes) count += bundle_parts::has_file_entry(node) ? 1 : 0;
-    return count;
+// The work of the export in units of progress: the bytes of the files examined, and one for each
+// entry, so that empty files and folders count too.
+std::size_t work_units(const bundle_parts::ProjectRecords& records) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < records.nodes.size(); ++i) {
+        if (!bundle_parts::has_file_entry(records.nodes[i])) continue;
+        const auto& facts = records.facts[i];
+        units += 1 + (facts && facts->is_regular ? static_cast<std::size_t>(facts->size) : 0);
+    }
+    return units;
 }
 
 }  // namespace
@@ -150,15 +158,20 @@ std::expected<void, std::string> write_project_package(std::int64_t project_id, 
     w.key("files");
     w.begin_array();
     FileContentStreamer streamer;
-    const std::size_t total = file_entry_count(nodes);
+    // Files may have grown since they were examined: progress never passes the whole before the end.
+    const std::size_t total = work_units(*records);
     std::size_t done = 0;
+    const auto advance = [&](std::size_t units) {
+        done += units;
+        if (progress) progress(std::min(done, total > 0 ? total - 1 : 0), total);
+    };
     for (std::size_t i = 0; i < nodes.size() && streamer.read_error().empty() && w.error() == 0; ++i) {
         if (!bundle_parts::has_file_entry(nodes[i])) continue;
         const std::string& path = nodes[i].filePath;
         bundle_parts::write_file_entry(w, nodes[i], facts[i], [&](IndentedJsonFileWriter& out) {
-            return streamer.write(out, path);
+            return streamer.write(out, path, advance);
         });
-        if (progress) progress(++done, total);
+        advance(1);
     }
     w.end_array();
     w.end_object();
@@ -173,6 +186,7 @@ std::expected<void, std::string> write_project_package(std::int64_t project_id, 
         return std::unexpected(failure_text(target, errno));
     }
     if (const int error = temporary.replace(target); error != 0) return std::unexpected(failure_text(target, error));
+    if (progress) progress(total, total);
     return {};
 }
 

@@ -120,8 +120,12 @@ TEST_F(ProjectPackageWriterTest, WritesTheCompactPackageIndentedAsThePageWould) 
     EXPECT_EQ(text.size(), page_text.size());
     EXPECT_EQ(at, text.size()) << "first difference: " << text.substr(at > 60 ? at - 60 : 0, 120) << "\n---\n"
                                << page_text.substr(at > 60 ? at - 60 : 0, 120);
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back().first, progress.back().second);
+    // The bytes of the files and one for each of the six entries; the large file moves it block by block.
+    ASSERT_GT(progress.size(), 6u);
+    const std::size_t whole = large.size() + 3 + 6;
+    EXPECT_EQ(progress.back(), std::make_pair(whole, whole));
+    EXPECT_TRUE(std::ranges::is_sorted(progress));
+    EXPECT_LT(progress[progress.size() - 2].first, whole) << "the whole is reached only once the file is in place";
 
     // Nothing but the package is left in the folder.
     std::vector<std::string> names;
