@@ -1,14 +1,13 @@
 // The project package in the real program under Xvfb (run through bench/package_bench.sh), on a
-// project of 200 cards whose files hold 200 MB together:
-//   package_native_export_ms: export_project_bundle through tools/quillory-invoke (the command alone,
-//     its answer thrown away), the median of three runs;
-//   package_export_ms: the export as the interface runs it from the "Export Project" button (command,
-//     serialisation, write), less the time the save dialog stayed open;
-//   package_import_ms: the import from the moment both dialogs were answered until the board shows
-//     the restored project, into an empty folder;
-//   package_export_ratio, package_import_ratio: each against the native export; goal at most 4;
-//   package_export_web_peak, package_import_web_peak: the web process's peak resident memory during
-//     each, as a multiple of the package file's size (reported, no goal).
+// project of 200 files of 1 MiB (200 MB) and on one of 400 files of 5 MiB (2 GB, names with "_2gb"):
+//   package_export_ratio: the export as the interface runs it from the "Export Project" button, less
+//     the time the save dialog stayed open, against bench/package_floor reading each file and writing
+//     its Base64 into one file; goal at most 1.5;
+//   package_import_ratio: the import from the moment both dialogs were answered until the overlay
+//     goes, against package_floor reading the package and writing each decoded file; goal at most 1.5;
+//   package_export_peak_mib, package_import_peak_mib: the largest growth of resident memory of the
+//     program and its web process during each (the sum of each process's peak less its size before);
+//     goal at most 256 MiB, that is, not growing with the package.
 import { spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
@@ -17,45 +16,53 @@ import path from "node:path";
 import { chooseInFileDialog, fileChooserEnv } from "../tests/e2e/lib/nativeDialogs.mjs";
 import { startQuillory } from "../tests/e2e/lib/quillory.mjs";
 
-const FILES = 200;
-const FILE_BYTES = 1024 * 1024;
-const MAX_RATIO = 4;
+const MIB = 1024 * 1024;
+const SIZES = [
+  { files: 200, fileBytes: MIB, suffix: "" },
+  { files: 400, fileBytes: 5 * MIB, suffix: "_2gb" },
+];
+const MAX_RATIO = 1.5;
+const MAX_PEAK_MIB = 256;
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const children = (pid, pattern) =>
+  spawnSync("pgrep", ["-P", String(pid), "-f", pattern], { encoding: "utf8" }).stdout.trim().split("\n").filter(Boolean);
 
-// The web process of this run's program: a child of the program, which is the driver's child.
-function webProcess(driverPid) {
-  const children = (pid, pattern) =>
-    spawnSync("pgrep", ["-P", String(pid), "-f", pattern], { encoding: "utf8" }).stdout.trim().split("\n").filter(Boolean);
+// The program of this run (the driver's child) and its web process.
+function programProcesses(driverPid) {
   const [program] = children(driverPid, "quillory");
   const [web] = program ? children(program, "WebKitWebProcess") : [];
   if (!web) throw new Error("no web process");
-  return web;
+  return [program, web];
 }
 
-// The peak resident memory is counted afresh from here.
-async function resetPeak(pid) {
-  await writeFile(`/proc/${pid}/clear_refs`, "5");
-}
-
-async function peakBytes(pid) {
+async function statusKb(pid, field) {
   const status = await readFile(`/proc/${pid}/status`, "utf8");
-  return Number(status.match(/^VmHWM:\s+(\d+) kB/m)[1]) * 1024;
+  return Number(status.match(new RegExp(`^${field}:\\s+(\\d+) kB`, "m"))[1]);
 }
 
-function nativeExport(dataHome, projectId) {
-  const line = `${JSON.stringify({ cmd: "export_project_bundle", args: { projectId, includeLabels: true, includeTags: true, includeNotes: true } })}\n`;
-  const begin = process.hrtime.bigint();
-  const result = spawnSync(process.env.QUILLORY_INVOKE, {
-    input: line,
-    stdio: ["pipe", "ignore", "pipe"],
-    env: { ...process.env, XDG_DATA_HOME: dataHome },
-  });
-  if (result.status !== 0) throw new Error(`quillory-invoke failed: ${result.stderr}`);
-  return Number(process.hrtime.bigint() - begin) / 1e6;
+// Starts counting the peaks afresh; answers the resident sizes before.
+async function startPeaks(pids) {
+  const before = [];
+  for (const pid of pids) {
+    await writeFile(`/proc/${pid}/clear_refs`, "5");
+    before.push(await statusKb(pid, "VmRSS"));
+  }
+  return before;
 }
 
-// Records in the page when the busy overlay comes and goes, and how long the save dialog was open.
+async function peakGrowthMib(pids, before) {
+  let growth = 0;
+  for (const [index, pid] of pids.entries()) growth += Math.max(0, (await statusKb(pid, "VmHWM")) - before[index]);
+  return growth / 1024;
+}
+
+function floor(...args) {
+  const result = spawnSync(process.env.QUILLORY_PACKAGE_FLOOR, args, { encoding: "utf8", maxBuffer: 1 << 20 });
+  if (result.status !== 0) throw new Error(`package_floor failed: ${result.stderr}`);
+  return Number(result.stdout.trim());
+}
+
+// Records in the page when the busy overlay comes and goes, and how long the dialogs were open.
 async function watchPage(app) {
   await app.browser.execute(() => {
     const marks = (window.__benchMarks = { busyFrom: null, busyUntil: null, dialogMs: 0 });
@@ -83,45 +90,44 @@ async function watchPage(app) {
 
 async function busyTime(app) {
   await app.browser.waitUntil(async () => (await app.browser.execute(() => window.__benchMarks.busyUntil)) !== null, {
-    timeout: 600000,
+    timeout: 1800000,
     interval: 100,
     timeoutMsg: "the busy overlay did not go",
   });
   return app.browser.execute(() => window.__benchMarks);
 }
 
-const scratch = await mkdtemp(path.join(tmpdir(), "quillory-bench-package-"));
-const app = await startQuillory({ env: await fileChooserEnv(scratch) });
-try {
-  const folder = path.join(scratch, "files");
-  await mkdir(folder);
+async function measure(app, scratch, { files, fileBytes, suffix }) {
+  const work = path.join(scratch, `size${suffix || "_200mb"}`);
+  const folder = path.join(work, "files");
+  await mkdir(folder, { recursive: true });
   const paths = [];
-  for (let i = 0; i < FILES; ++i) {
+  for (let i = 0; i < files; ++i) {
     const file = path.join(folder, `exhibit ${i}.bin`);
-    await writeFile(file, randomBytes(FILE_BYTES));
+    await writeFile(file, randomBytes(fileBytes));
     paths.push(file);
   }
-  const project = await app.browser.executeAsync((paths, done) => {
+  const name = `Package bench${suffix}`;
+  const project = await app.browser.executeAsync((paths, name, done) => {
     (async () => {
       const invoke = window.quillory.invoke;
-      const project = await invoke("create_project", { payload: { name: "Package bench", description: null } });
+      const project = await invoke("create_project", { payload: { name, description: null } });
       const nodes = paths.map((p, i) => ({ path: p, posX: (i % 20) * 260, posY: Math.floor(i / 20) * 140, displayName: null }));
       await invoke("add_nodes", { payload: { projectId: project.id, nodes } });
+      await invoke("list_projects", {});
       return project;
     })().then(done, (failure) => done({ failure: String(failure) }));
-  }, paths);
+  }, paths, name);
   if (project.failure) throw new Error(project.failure);
   await app.browser.refresh();
-  await app.browser.waitUntil(() => app.browser.execute(() => (window.__quilloryBoard?.cards().length ?? 0) === 200), {
-    timeout: 20000,
+  await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.cards().length ?? 0).then((n) => n === files), {
+    timeout: 60000,
   });
 
-  const native = median([0, 1, 2].map(() => nativeExport(app.dataHome, project.id)));
-
-  const web = webProcess(app.driver.pid);
-  const packagePath = path.join(scratch, "Package bench.quillory");
+  const pids = programProcesses(app.driver.pid);
+  const packagePath = path.join(work, `${name}.quillory`);
   await watchPage(app);
-  await resetPeak(web);
+  let before = await startPeaks(pids);
   await app.key("ctrl+shift+e");
   const confirm = await app.browser.$("button=Export Project");
   await confirm.waitForClickable();
@@ -129,30 +135,42 @@ try {
   await chooseInFileDialog("Save File", packagePath, { timeout: 600000 });
   const exported = await busyTime(app);
   const exportMs = exported.busyUntil - exported.busyFrom - exported.dialogMs;
-  const exportPeak = await peakBytes(web);
+  const exportPeak = await peakGrowthMib(pids, before);
   const packageBytes = (await stat(packagePath)).size;
+  const exportFloor = floor("export", path.join(work, "floor.b64"), ...paths);
+  await rm(path.join(work, "floor.b64"));
 
-  const restore = path.join(scratch, "restore");
+  const restore = path.join(work, "restore");
   await mkdir(restore);
   await watchPage(app);
-  await resetPeak(web);
+  before = await startPeaks(pids);
   await app.key("ctrl+shift+i");
   await chooseInFileDialog("Open File", packagePath);
   await chooseInFileDialog("Choose a folder to restore project files into", restore);
   const imported = await busyTime(app);
   const importMs = imported.busyUntil - imported.busyFrom;
-  const importPeak = await peakBytes(web);
-  const restored = await readdir(path.join(restore, "Package bench (Imported)"));
-  if (restored.length !== FILES) throw new Error(`restored ${restored.length} files`);
+  const importPeak = await peakGrowthMib(pids, before);
+  const restored = await readdir(path.join(restore, `${name} (Imported)`));
+  if (restored.length !== files) throw new Error(`restored ${restored.length} files`);
+  const floorFolder = path.join(work, "floor-restore");
+  await mkdir(floorFolder);
+  const importFloor = floor("import", packagePath, floorFolder);
 
-  console.log(`package of ${(packageBytes / 1e6).toFixed(0)} MB; web process peaks ${(exportPeak / 1e6).toFixed(0)} MB, ${(importPeak / 1e6).toFixed(0)} MB; save dialog open ${exported.dialogMs.toFixed(0)} ms`);
-  console.log(`BENCH package_native_export_ms ${native.toFixed(0)} ms goal none`);
-  console.log(`BENCH package_export_ms ${exportMs.toFixed(0)} ms goal <= ${(native * MAX_RATIO).toFixed(0)}`);
-  console.log(`BENCH package_import_ms ${importMs.toFixed(0)} ms goal <= ${(native * MAX_RATIO).toFixed(0)}`);
-  console.log(`BENCH package_export_ratio ${(exportMs / native).toFixed(2)} x goal <= ${MAX_RATIO}`);
-  console.log(`BENCH package_import_ratio ${(importMs / native).toFixed(2)} x goal <= ${MAX_RATIO}`);
-  console.log(`BENCH package_export_web_peak ${(exportPeak / packageBytes).toFixed(2)} x_package goal none`);
-  console.log(`BENCH package_import_web_peak ${(importPeak / packageBytes).toFixed(2)} x_package goal none`);
+  console.log(
+    `package of ${(packageBytes / 1e6).toFixed(0)} MB: export ${exportMs.toFixed(0)} ms (floor ${exportFloor.toFixed(0)} ms), ` +
+      `import ${importMs.toFixed(0)} ms (floor ${importFloor.toFixed(0)} ms)`,
+  );
+  console.log(`BENCH package_export_ratio${suffix} ${(exportMs / exportFloor).toFixed(2)} x goal <= ${MAX_RATIO}`);
+  console.log(`BENCH package_import_ratio${suffix} ${(importMs / importFloor).toFixed(2)} x goal <= ${MAX_RATIO}`);
+  console.log(`BENCH package_export_peak_mib${suffix} ${exportPeak.toFixed(0)} MiB goal <= ${MAX_PEAK_MIB}`);
+  console.log(`BENCH package_import_peak_mib${suffix} ${importPeak.toFixed(0)} MiB goal <= ${MAX_PEAK_MIB}`);
+  await rm(work, { recursive: true, force: true });
+}
+
+const scratch = await mkdtemp(path.join(tmpdir(), "quillory-bench-package-"));
+const app = await startQuillory({ env: await fileChooserEnv(scratch) });
+try {
+  for (const size of SIZES) await measure(app, scratch, size);
 } finally {
   await app.stop();
   await rm(scratch, { recursive: true, force: true });

@@ -16,28 +16,10 @@ constexpr std::size_t initial_capacity = 128;
 // magnitudes from 1e-5 up to (not including) 1e16, with ".0" on whole values (0.00001, 100.0), and in
 // exponent form outside that range, without "+" or leading zeros in the exponent (1e-7, 1e16).
 void append_double(std::string& out, double value) {
-    std::array<char, 32> buffer{};
-    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
-    (void)ec;  // 32 characters hold every double in its shortest form
-    // "-d.ddde-07": an optional sign, the digits with a point after the first, the decimal exponent.
-    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
-    const std::size_t e = text.find('e');
-    std::string_view exponent_text = text.substr(e + 1);
-    if (exponent_text.front() == '+') {
-        exponent_text.remove_prefix(1);
-    }
-    int exponent = 0;
-    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
-    std::string_view mantissa = text.substr(0, e);
-    if (mantissa.front() == '-') {
+    const auto [negative, digits, exponent] = shortest_digits(value);
+    if (negative) {
         out.push_back('-');
-        mantissa.remove_prefix(1);
     }
-    std::string digits(mantissa.substr(0, 1));
-    if (mantissa.size() > 2) {
-        digits.append(mantissa.substr(2));
-    }
-
     if (value != 0 && (exponent < -5 || exponent >= 16)) {
         out.push_back(digits.front());
         if (digits.size() > 1) {
@@ -67,6 +49,31 @@ void append_double(std::string& out, double value) {
 }
 
 }  // namespace
+
+ShortestDigits shortest_digits(double value) {
+    std::array<char, 32> buffer{};
+    auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific);
+    (void)ec;  // 32 characters hold every double in its shortest form
+    // "-d.ddde-07": an optional sign, the digits with a point after the first, the decimal exponent.
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    const std::size_t e = text.find('e');
+    std::string_view exponent_text = text.substr(e + 1);
+    if (exponent_text.front() == '+') {
+        exponent_text.remove_prefix(1);
+    }
+    ShortestDigits shortest;
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), shortest.exponent);
+    std::string_view mantissa = text.substr(0, e);
+    if (mantissa.front() == '-') {
+        shortest.negative = true;
+        mantissa.remove_prefix(1);
+    }
+    shortest.digits.assign(mantissa.substr(0, 1));
+    if (mantissa.size() > 2) {
+        shortest.digits.append(mantissa.substr(2));
+    }
+    return shortest;
+}
 
 void append_escaped(std::string& out, std::string_view value) {
     static constexpr char hex[] = "0123456789abcdef";

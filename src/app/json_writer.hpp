@@ -69,6 +69,15 @@ private:
     bool first_in_container_ = true;
 };
 
+// The shortest decimal digits that read back as the same finite double: the value is
+// ±d.ddd × 10^exponent.
+struct ShortestDigits {
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+};
+ShortestDigits shortest_digits(double value);
+
 // The form in which number() writes a finite double.
 std::string format_double(double value);
 

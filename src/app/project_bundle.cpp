@@ -15,7 +15,7 @@
 #include <sodium.h>
 
 #include "app/json_writer.hpp"
-#include "app/record_json.hpp"
+#include "app/project_bundle_parts.hpp"
 #include "db/clock.hpp"
 #include "db/database.hpp"
 #include "db/nodes.hpp"
@@ -26,41 +26,8 @@ namespace quillory::app {
 
 namespace {
 
-// What the file system reported for a node's path when it could be examined.
-struct PathFacts {
-    bool is_dir = false;
-    bool is_regular = false;
-    std::int64_t size = 0;
-    std::optional<std::int64_t> modified_at;  // none before 1970
-};
-
-std::optional<std::int64_t> last_write_ms(const timespec& time) {
-    if (time.tv_sec < 0) {
-        return std::nullopt;
-    }
-    return db::epoch_ms(time.tv_sec, time.tv_nsec);
-}
-
-PathFacts facts_of(const struct stat& info) {
-    return PathFacts{
-        .is_dir = S_ISDIR(info.st_mode),
-        .is_regular = S_ISREG(info.st_mode),
-        .size = static_cast<std::int64_t>(info.st_size),
-        .modified_at = last_write_ms(info.st_mtim),
-    };
-}
-
-// Follows symbolic links, as opening the path would. A path with an embedded NUL cannot be examined:
-// the system would be handed a shorter path that names another entry.
-std::optional<PathFacts> examine(const std::string& path) {
-    struct stat info{};
-    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return facts_of(info);
-}
-
-bool has_file_entry(const db::Node& node) { return node.fileName.empty() || node.fileName.front() != '.'; }
+using bundle_parts::has_file_entry;
+using bundle_parts::PathFacts;
 
 // Reads whole files into one buffer that is reused from file to file.
 class WholeFileReader {
@@ -153,130 +120,19 @@ std::size_t package_size_bound(const db::Project& project, const std::vector<db:
     return bound;
 }
 
-void write_bundle_project(JsonWriter& w, const db::Project& project, const BundleSwitches& switches) {
-    w.begin_object();
-    w.field("name", project.name);
-    w.field("description", project.description);
-    w.field("notes", switches.includeNotes ? project.notes : std::nullopt);
-    w.field("zoom", project.zoom);
-    w.key("pan");
-    write_json(w, project.pan);
-    w.field("gridVisible", project.gridVisible);
-    w.field("createdAt", project.createdAt);
-    w.field("updatedAt", project.updatedAt);
-    w.end_object();
-}
-
-void write_bundle_node(JsonWriter& w, const db::Node& node, const BundleSwitches& switches) {
-    w.begin_object();
-    w.field("id", node.id);
-    w.field("displayName", node.displayName);
-    w.field("fileName", node.fileName);
-    w.field("filePath", node.filePath);
-    w.field("fileType", node.fileType);
-    w.field("fileSize", node.fileSize);
-    w.field("modifiedAt", node.modifiedAt);
-    w.field("parentFolder", node.parentFolder);
-    w.field("generatedTag", node.generatedTag);
-    w.field("posX", node.posX);
-    w.field("posY", node.posY);
-    w.field("rotation", node.rotation);
-    w.field("createdAt", node.createdAt);
-    w.field("updatedAt", node.updatedAt);
-    w.field("notes", switches.includeNotes ? node.notes : std::nullopt);
-    w.field("tags", switches.includeTags ? node.tags : std::nullopt);
-    w.field("missing", node.missing);
-    w.end_object();
-}
-
-void write_bundle_relationship(JsonWriter& w, const db::Relationship& relationship, const BundleSwitches& switches) {
-    w.begin_object();
-    w.field("id", relationship.id);
-    w.field("sourceId", relationship.sourceId);
-    w.field("targetId", relationship.targetId);
-    w.field("type", switches.includeLabels ? std::string_view(relationship.type) : std::string_view());
-    w.field("bidirectional", relationship.bidirectional);
-    w.field("controlX", relationship.controlX);
-    w.field("controlY", relationship.controlY);
-    w.field("startDx", relationship.startDx);
-    w.field("startDy", relationship.startDy);
-    w.field("endDx", relationship.endDx);
-    w.field("endDy", relationship.endDy);
-    w.field("generatedTag", relationship.generatedTag);
-    w.field("createdAt", relationship.createdAt);
-    w.field("updatedAt", relationship.updatedAt);
-    w.end_object();
-}
-
-// The entry of one node's file, from what the path showed when examined and, for a file, its content.
-void write_bundle_file(JsonWriter& w, const db::Node& node, const std::optional<PathFacts>& facts,
-                       WholeFileReader& reader) {
-    w.begin_object();
-    w.field("nodeId", node.id);
-    w.field("path", node.filePath);
-    w.field("fileName", node.fileName);
-    w.field("isDir", facts && facts->is_dir);
-    if (!facts) {
-        // Gone or out of reach: what the store knew of it.
-        w.field("size", node.fileSize);
-        w.field("modifiedAt", node.modifiedAt);
-        w.key("contentBase64");
-        w.null();
-        w.field("missing", true);
-        w.end_object();
-        return;
-    }
-    w.field("size", facts->size);
-    w.field("modifiedAt", facts->modified_at);
-    w.key("contentBase64");
-    bool unreadable = false;
-    if (facts->is_dir) {
-        w.null();
-    } else if (auto content = reader.read(node.filePath, facts->size)) {
-        w.base64_string(*content);
-    } else {
-        w.null();
-        unreadable = true;
-    }
-    w.field("missing", unreadable || node.missing);
-    w.end_object();
-}
-
 std::size_t decimal_width(std::int64_t value) { return std::to_string(value).size(); }
 
 }  // namespace
 
 std::expected<JsonText, std::string> export_project_bundle(std::int64_t project_id, const BundleSwitches& switches) {
-    auto db = db::open_database();
-    if (!db) {
-        return std::unexpected(std::move(db.error()));
+    auto records = bundle_parts::read_project_records(project_id);
+    if (!records) {
+        return std::unexpected(std::move(records.error()));
     }
-    auto fetched = db::db_fetch_project(*db, project_id);
-    if (!fetched) {
-        return std::unexpected(std::move(fetched.error()));
-    }
-    if (!*fetched) {
-        return std::unexpected("Project not found");
-    }
-    const db::Project& project = **fetched;
-    auto nodes = db::db_list_nodes(*db, project_id);
-    if (!nodes) {
-        return std::unexpected(std::move(nodes.error()));
-    }
-    auto relationships = db::db_list_relationships(*db, project_id);
-    if (!relationships) {
-        return std::unexpected(std::move(relationships.error()));
-    }
-
-    std::vector<std::optional<PathFacts>> facts(nodes->size());
-    for (std::size_t i = 0; i < nodes->size(); ++i) {
-        if (has_file_entry((*nodes)[i])) {
-            facts[i] = examine((*nodes)[i].filePath);
-        }
-    }
+    const auto& [project, nodes, relationships, facts] = *records;
 
     JsonWriter w;
-    w.reserve_more(package_size_bound(project, *nodes, *relationships, facts));
+    w.reserve_more(package_size_bound(project, nodes, relationships, facts));
     w.begin_object();
     w.field("version", std::int64_t{1});
     w.key("exportedAt");
@@ -284,26 +140,19 @@ std::expected<JsonText, std::string> export_project_bundle(std::int64_t project_
     const std::size_t exported_at_offset = w.text().size();
     const std::int64_t placeholder = db::now_ms();
     w.integer(placeholder);
-    w.key("project");
-    write_bundle_project(w, project, switches);
-    w.key("nodes");
-    w.begin_array();
-    for (const db::Node& node : *nodes) {
-        write_bundle_node(w, node, switches);
-    }
-    w.end_array();
-    w.key("relationships");
-    w.begin_array();
-    for (const db::Relationship& relationship : *relationships) {
-        write_bundle_relationship(w, relationship, switches);
-    }
-    w.end_array();
+    bundle_parts::write_records(w, *records, switches);
     w.key("files");
     w.begin_array();
     WholeFileReader reader;
-    for (std::size_t i = 0; i < nodes->size(); ++i) {
-        if (has_file_entry((*nodes)[i])) {
-            write_bundle_file(w, (*nodes)[i], facts[i], reader);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (has_file_entry(nodes[i])) {
+            const std::string& path = nodes[i].filePath;
+            const std::int64_t size = facts[i] ? facts[i]->size : 0;
+            bundle_parts::write_file_entry(w, nodes[i], facts[i], [&](JsonWriter& out) {
+                auto content = reader.read(path, size);
+                if (content) out.base64_string(*content);
+                return content.has_value();
+            });
         }
     }
     w.end_array();

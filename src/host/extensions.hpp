@@ -17,6 +17,10 @@
 //            normalize {path}, resolve {paths}, resolve_directory {directory, path?} with directory one
 //              of "home", "download", "document", "desktop", "picture", "video", "audio", "temp",
 //              "appData" -> path or null when the system has no such folder
+//   package  export {projectId, includeLabels, includeTags, includeNotes, path} -> null;
+//            check {path} -> {rid, project, nodes, relationships, entryCount};
+//            restore {rid, folder, folderName} -> {folder, restored: [[nodeId, path]]}, with progress
+//              events "package://progress" {done, total}
 //   process  exit {code?}, restart {}
 //   event    listen {event} -> id, unlisten {event, eventId}, emit {event, payload?},
 //            emit_to {target, event, payload?}
@@ -44,6 +48,7 @@ std::unique_ptr<Extension> make_process_extension();
 std::unique_ptr<Extension> make_path_extension();
 std::unique_ptr<Extension> make_event_extension();
 std::unique_ptr<Extension> make_app_extension();
+std::unique_ptr<Extension> make_package_extension();
 
 // Where the updater looks for releases and which key signs them.
 struct UpdaterSettings {

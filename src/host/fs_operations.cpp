@@ -11,10 +11,12 @@
 #include <glib.h>
 
 #include "app/json_writer.hpp"
-#include "host/confined_paths.hpp"
+#include "app/confined_paths.hpp"
 #include "host/extension_args.hpp"
 
 namespace quillory::host {
+using app::make_folders_within;
+using app::write_file_within;
 namespace {
 
 namespace fs = std::filesystem;

@@ -16,6 +16,7 @@
 #include "app/update_install.hpp"
 #include "host/extensions.hpp"
 #include "host/worker.hpp"
+#include "host/worker_events.hpp"
 
 namespace quillory::host {
 namespace {
@@ -24,23 +25,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
-
-struct PendingEvent {
-    Host* host;
-    std::string event;
-    std::string payload;
-};
-
-// Events from a worker thread are emitted on the main thread, in the order they were sent.
-void emit_from_worker(Host& host, std::string event, json payload) {
-    auto* pending = new PendingEvent{&host, std::move(event), payload.dump()};
-    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer data) -> gboolean {
-        auto* pending = static_cast<PendingEvent*>(data);
-        pending->host->emit(pending->event, pending->payload);
-        delete pending;
-        return G_SOURCE_REMOVE;
-    }, pending, nullptr);
-}
 
 // The installed program's path; a program replaced while it runs reads as "<path> (deleted)".
 fs::path running_program() {

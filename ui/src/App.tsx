@@ -354,7 +354,7 @@ export function App() {
           <TreeDialog {...generatedViews.treeDialog} />
           <KeyboardShortcutsDialog open={surfaces.shortcutsOpen} onOpenChange={surfaces.setShortcutsOpen} />
           <PreferencesDialog open={preferences.preferencesOpen} onOpenChange={preferences.setPreferencesOpen} />
-          <BusyOverlay kind={busy} />
+          <BusyOverlay kind={busy} progress={projectPackage.progress} />
         </div>
       </TooltipProvider>
     </AppOperationsContext.Provider>

@@ -1,8 +1,10 @@
-// A project saved as a package and restored into another data folder; a crafted package that tries
-// to write outside the chosen folder writes nothing.
+// A project saved as a package and restored into another data folder; crafted packages that try to
+// write outside the chosen folder or carry damaged Base64 write nothing, one written on Windows
+// restores in folders; an export into a folder that cannot be written leaves no file.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdir, mkdtemp, readdir, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { chmod, mkdir, mkdtemp, readdir, readFile, rm, stat, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
@@ -51,6 +53,8 @@ test("a project travels as a package to another data folder with its files, note
   const binary = randomBytes(300 * 1024);
   await writeFile(path.join(caseFolder, "a.txt"), text);
   await writeFile(path.join(caseFolder, "sub", "b.bin"), binary);
+  const letterTime = new Date("2019-03-04T05:06:07.250Z");
+  await utimes(path.join(caseFolder, "a.txt"), letterTime, letterTime);
   const packagePath = path.join(scratch, "out", "Case_ Smith_Jones.quillory");
   await mkdir(path.dirname(packagePath));
 
@@ -96,11 +100,20 @@ test("a project travels as a package to another data folder with its files, note
     await chooseInFileDialog("Save File", packagePath);
     await app.browser.waitUntil(() => exists(packagePath), { timeout: 20000, timeoutMsg: "no package was written" });
     await waitUntilIdle(app, "the export did not end");
+
+    // The file is the package of export_project_bundle as the page would indent it, byte for byte.
+    const written = await readFile(packagePath, "utf8");
+    const indented = await app.browser.executeAsync((projectId, done) => {
+      const args = { projectId, includeLabels: true, includeTags: true, includeNotes: true };
+      window.quillory.invoke("export_project_bundle", args).then((bundle) => done(JSON.stringify(bundle, null, 2)));
+    }, project.id);
+    const exportedAt = `"exportedAt": ${JSON.parse(written).exportedAt},`;
+    assert.equal(written, indented.replace(/"exportedAt": \d+,/, exportedAt));
+    assert.equal(JSON.parse(written).files.length, 3);
+    assert.deepEqual(await readdir(path.dirname(packagePath)), [path.basename(packagePath)]);
+    assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
   });
 
-  const written = await readFile(packagePath, "utf8");
-  assert.ok(written.startsWith('{\n  "version": 1,\n  "exportedAt": '), written.slice(0, 60));
-  assert.equal(JSON.parse(written).files.length, 3);
   await rm(caseFolder, { recursive: true });
 
   const restoreFolder = path.join(scratch, "restore");
@@ -122,6 +135,7 @@ test("a project travels as a package to another data folder with its files, note
       ]);
       const restored = path.join(restoreFolder, "Case_ Smith_Jones");
       assert.equal(await readFile(path.join(restored, "a.txt"), "utf8"), text);
+      assert.equal((await stat(path.join(restored, "a.txt"))).mtimeMs, letterTime.getTime());
       assert.ok((await readFile(path.join(restored, "sub", "b.bin"))).equals(binary));
       assert.ok((await stat(path.join(restored, "sub"))).isDirectory());
 
@@ -161,21 +175,34 @@ test("a project travels as a package to another data folder with its files, note
   );
 });
 
-test("a package with a path that climbs out of the project folder writes nothing", async () => {
-  const crafted = path.join(scratch, "crafted.quillory");
-  const file = (nodeId, filePath) => ({ nodeId, path: filePath, fileName: path.basename(filePath), isDir: false, contentBase64: "aGk=" });
+function craftedPackage(files) {
+  return JSON.stringify({
+    version: 1,
+    project: { name: "Crafted", description: null, notes: null, zoom: 1, pan: { x: 0, y: 0 }, gridVisible: true },
+    nodes: files.map((entry) => ({ id: entry.nodeId, posX: 0, posY: 0, displayName: null, notes: null, tags: null })),
+    relationships: [],
+    files,
+  });
+}
+
+const fileEntry = (nodeId, filePath, contentBase64 = "aGk=") => ({
+  nodeId,
+  path: filePath,
+  fileName: path.basename(filePath),
+  isDir: false,
+  contentBase64,
+});
+
+test("crafted packages: a climbing path or damaged Base64 writes nothing, a Windows path restores in folders", async () => {
+  const refused = [
+    ["climbing", [fileEntry(1, "/cases/a/x.txt"), fileEntry(2, "/cases/a/../../../../evil.txt")]],
+    ["damaged", [fileEntry(1, "/cases/a/x.txt"), fileEntry(2, "/cases/a/y.txt"), fileEntry(3, "/cases/a/z.txt", "aGk=*!")]],
+  ];
+  for (const [name, files] of refused) await writeFile(path.join(scratch, `${name}.quillory`), craftedPackage(files));
+  const windows = path.join(scratch, "windows.quillory");
   await writeFile(
-    crafted,
-    JSON.stringify({
-      version: 1,
-      project: { name: "Crafted", description: null, notes: null, zoom: 1, pan: { x: 0, y: 0 }, gridVisible: true },
-      nodes: [
-        { id: 1, posX: 0, posY: 0, displayName: null, notes: null, tags: null },
-        { id: 2, posX: 0, posY: 0, displayName: null, notes: null, tags: null },
-      ],
-      relationships: [],
-      files: [file(1, "/cases/a/x.txt"), file(2, "/cases/a/../../../../evil.txt")],
-    }),
+    windows,
+    craftedPackage([fileEntry(1, "C:\\Cases\\A\\x.pdf", "UERG"), fileEntry(2, "C:\\Cases\\A\\sub\\y.txt", "eQ==")]),
   );
   const target = path.join(scratch, "crafted-target", "inner");
   await mkdir(target, { recursive: true });
@@ -183,14 +210,88 @@ test("a package with a path that climbs out of the project folder writes nothing
     "package-crafted",
     async (app) => {
       await recordAlerts(app);
-      await importPackage(app, crafted, target);
-      assert.equal(await nextAlert(app), "Import failed. Please check the file and try again.\nInvalid project export");
-      await waitUntilIdle(app, "the failed import left the overlay");
-      assert.deepEqual(await readdir(target), []);
-      assert.deepEqual(await readdir(path.dirname(target)), ["inner"]);
-      assert.equal(await exists(path.join(scratch, "evil.txt")), false);
-      assert.deepEqual(ok(await app.call("list_projects", {})), []);
+      for (const [name] of refused) {
+        await importPackage(app, path.join(scratch, `${name}.quillory`), target);
+        assert.equal(await nextAlert(app), "Import failed. Please check the file and try again.\nInvalid project export", name);
+        await waitUntilIdle(app, "the failed import left the overlay");
+        assert.deepEqual(await readdir(target), [], name);
+        assert.deepEqual(await readdir(path.dirname(target)), ["inner"], name);
+        assert.equal(await exists(path.join(scratch, "evil.txt")), false);
+        assert.deepEqual(ok(await app.call("list_projects", {})), [], name);
+      }
+
+      await importPackage(app, windows, target);
+      await app.browser.waitUntil(async () => (await boardCards(app)).length === 2, {
+        timeout: 20000,
+        timeoutMsg: "the Windows package did not show",
+      });
+      await waitUntilIdle(app, "the Windows import did not end");
+      const restored = path.join(target, "Crafted");
+      assert.equal(await readFile(path.join(restored, "x.pdf"), "utf8"), "PDF");
+      assert.equal(await readFile(path.join(restored, "sub", "y.txt"), "utf8"), "y");
+      assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
     },
     { env },
   );
+});
+
+// Makes `folder` refuse new files, also to the superuser where the file system allows it; false when
+// it cannot be made so here.
+async function makeUnwritable(folder) {
+  await chmod(folder, 0o555);
+  try {
+    execFileSync("chattr", ["+i", folder], { stdio: "ignore" });
+  } catch {
+    // Not available: the mode alone has to do.
+  }
+  try {
+    await writeFile(path.join(folder, "probe"), "x");
+    await rm(path.join(folder, "probe"));
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+async function makeWritable(folder) {
+  try {
+    execFileSync("chattr", ["-i", folder], { stdio: "ignore" });
+  } catch {
+    // It was never set.
+  }
+  await chmod(folder, 0o755);
+}
+
+test("an export into a folder that cannot be written fails and leaves no file", async (t) => {
+  const locked = path.join(scratch, "locked");
+  await mkdir(locked);
+  if (!(await makeUnwritable(locked))) {
+    t.skip("this file system lets the folder be written");
+    return;
+  }
+  try {
+    await withQuillory(
+      "package-export-fails",
+      async (app) => {
+        const project = ok(await app.call("create_project", { payload: { name: "Locked", description: null } }));
+        const letter = path.join(scratch, "letter.txt");
+        await writeFile(letter, "letter");
+        ok(await app.call("add_nodes", { payload: { projectId: project.id, nodes: [{ path: letter, posX: 0, posY: 0, displayName: null }] } }));
+        await app.browser.refresh();
+        await app.browser.waitUntil(async () => (await boardCards(app)).length === 1, { timeoutMsg: "the board did not load" });
+        await recordAlerts(app);
+        await app.key("ctrl+shift+e");
+        const confirm = await app.browser.$("button=Export Project");
+        await confirm.waitForDisplayed();
+        await confirm.click();
+        await chooseInFileDialog("Save File", path.join(locked, "Locked.quillory"));
+        assert.equal(await nextAlert(app), "Export project failed. Please try again.");
+        await waitUntilIdle(app, "the failed export left the overlay");
+        assert.deepEqual(await readdir(locked), []);
+      },
+      { env },
+    );
+  } finally {
+    await makeWritable(locked);
+  }
 });

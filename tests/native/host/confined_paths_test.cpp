@@ -6,10 +6,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/confined_paths.hpp"
+#include "app/confined_paths.hpp"
 #include "host/fs_operations.hpp"
 
 namespace quillory::host {
+using app::make_folders_within;
+using app::write_file_within;
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,6 +60,7 @@ TEST_F(ConfinedPaths, RefusesPathsThatLeaveTheFolderByName) {
         outside_ / "x",                     // another folder altogether
         root_ / "Cases" / "x",              // shares a prefix of the name only
         "relative/x",
+        fs::path((project_ / "x").string() + std::string("\0y", 2)),  // cut short at the NUL, it would name x
     };
     for (const auto& target : cases) {
         EXPECT_FALSE(make_folders_within(project_, target)) << target;
@@ -65,6 +68,7 @@ TEST_F(ConfinedPaths, RefusesPathsThatLeaveTheFolderByName) {
     }
     EXPECT_FALSE(write_file_within(project_, project_, "x", false));
     EXPECT_TRUE(outside_is_empty());
+    EXPECT_FALSE(fs::exists(project_ / "x"));
     EXPECT_FALSE(fs::exists(root_ / "Cases"));
 }
 

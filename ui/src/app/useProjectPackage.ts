@@ -1,6 +1,8 @@
 import { useCallback, useState } from "react";
 import { failureText } from "../bridge";
+import type { BusyProgress } from "../dialogs/BusyOverlay";
 import type { ExportProjectDialogProps } from "../export/ExportProjectDialog";
+import { listenPackageProgress } from "../export/hostPackage";
 import { exportProjectPackage, type ProjectExportOptions } from "../export/projectExport";
 import { importProjectPackage } from "../export/projectImport";
 import { isProcessing, useProcessingStore } from "../stores/processingStore";
@@ -8,13 +10,26 @@ import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
+/** Runs `work` while the host's package progress reaches `show`; `show(null)` once it ended. */
+async function withPackageProgress<T>(show: (progress: BusyProgress | null) => void, work: () => Promise<T>): Promise<T> {
+  const unlisten = await listenPackageProgress(show);
+  try {
+    return await work();
+  } finally {
+    unlisten();
+    show(null);
+  }
+}
+
 /**
  * The root's package export (its dialog and the save) and the package import, each run as the
- * window's one processing job (shared with the image exports), which shows the busy overlay.
+ * window's one processing job (shared with the image exports), which shows the busy overlay with
+ * the host's progress.
  */
 export function useProjectPackage() {
   const [exportOpen, setExportOpen] = useState(false);
   const processing = useProcessingStore((state) => state.running !== null);
+  const [progress, setProgress] = useState<BusyProgress | null>(null);
 
   const openExportProject = useCallback(() => {
     if (!isProcessing()) setExportOpen(true);
@@ -33,7 +48,7 @@ export function useProjectPackage() {
       setExportOpen(false);
       await nextFrame();
       try {
-        await exportProjectPackage(project, options);
+        await withPackageProgress(setProgress, () => exportProjectPackage(project, options));
       } catch (failure) {
         console.error("[export-project] failed", failure);
         window.alert("Export project failed. Please try again.");
@@ -48,7 +63,7 @@ export function useProjectPackage() {
     const job = useProcessingStore.getState().begin();
     if (!job) return;
     try {
-      await importProjectPackage(() => job.show("import"));
+      await withPackageProgress(setProgress, () => importProjectPackage(() => job.show("import")));
     } catch (failure) {
       console.error("[import-project] failed", failure);
       window.alert(`Import failed. Please check the file and try again.\n${failureText(failure)}`);
@@ -66,5 +81,6 @@ export function useProjectPackage() {
   return {
     operations: { openExportProject, importProject: () => void importProject() },
     exportDialog,
+    progress,
   };
 }

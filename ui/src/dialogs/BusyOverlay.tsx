@@ -6,10 +6,26 @@ const TEXTS: Record<BusyKind, [string, string]> = {
   import: ["Importing project…", "Please wait while we restore the project."],
 };
 
-/** Covers the whole window while an export or an import runs, so nothing beneath can be clicked. */
-export function BusyOverlay({ kind }: { kind: BusyKind | null }) {
+/** How far the work is: units done of all. */
+export interface BusyProgress {
+  done: number;
+  total: number;
+}
+
+/** The whole percentage done, from 0 to 100. */
+export function progressPercent({ done, total }: BusyProgress): number {
+  if (!(total > 0)) return 0;
+  return Math.min(100, Math.max(0, Math.floor((done / total) * 100)));
+}
+
+/**
+ * Covers the whole window while an export or an import runs, so nothing beneath can be clicked;
+ * with `progress`, shows how far the work is.
+ */
+export function BusyOverlay({ kind, progress = null }: { kind: BusyKind | null; progress?: BusyProgress | null }) {
   if (!kind) return null;
   const [title, detail] = TEXTS[kind];
+  const percent = progress ? progressPercent(progress) : null;
   return (
     <div
       role="alertdialog"
@@ -21,6 +37,20 @@ export function BusyOverlay({ kind }: { kind: BusyKind | null }) {
         <Spinner />
         <div className="text-sm font-semibold">{title}</div>
         <div className="text-xs text-[var(--text-secondary)]">{detail}</div>
+        {percent !== null && (
+          <div
+            role="progressbar"
+            aria-valuemin={0}
+            aria-valuemax={100}
+            aria-valuenow={percent}
+            className="flex w-full items-center gap-2 text-xs tabular-nums text-[var(--text-secondary)]"
+          >
+            <div className="h-1.5 flex-1 overflow-hidden rounded-full bg-[var(--border-color)]">
+              <div className="h-full bg-[var(--accent-color,#3b82f6)]" style={{ width: `${percent}%` }} />
+            </div>
+            <span>{percent}%</span>
+          </div>
+        )}
       </div>
     </div>
   );

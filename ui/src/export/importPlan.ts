@@ -1,18 +1,8 @@
-// What an import will do, worked out from the package before anything is written: every check that
-// can fail is made here, so a damaged package ends the import with nothing on disk.
+// The records of a package that the host checked: the project, its cards and arrows as the import
+// re-creates them. The files themselves are checked and restored by the host.
 import type { Relationship } from "../types";
-import { commonFolder, isStrictBase64, pathSegments, safeSegments } from "./packagePaths";
 
 export const INVALID_PACKAGE = "Invalid project export";
-
-/** One file entry to restore: its segments below the project folder, and what to write there. */
-export interface RestoreEntry {
-  segments: string[];
-  isDir: boolean;
-  /** Standard Base64 of the bytes; the empty string for an empty file. */
-  contentBase64: string;
-  nodeId: number | null;
-}
 
 export interface PackageProject {
   name: unknown;
@@ -40,7 +30,6 @@ export type PackageRelationship = Pick<
 
 export interface ImportPlan {
   project: PackageProject;
-  entries: RestoreEntry[];
   nodes: PackageNode[];
   relationships: PackageRelationship[];
 }
@@ -98,36 +87,12 @@ function readRelationship(value: unknown): PackageRelationship {
   };
 }
 
-/** Reads and checks a parsed package; throws "Invalid project export" for one that cannot be restored safely. */
-export function planImport(parsed: unknown): ImportPlan {
-  if (!isRecord(parsed)) invalid();
-  const { project, nodes, relationships, files } = parsed;
-  if (project == null || nodes == null || relationships == null || files == null) invalid();
-  if (!isRecord(project) || !Array.isArray(nodes) || !Array.isArray(relationships) || !Array.isArray(files)) invalid();
-
-  const fileFields = files.map((entry) => (isRecord(entry) ? entry : invalid()));
-  const recorded = fileFields.map((entry) => (typeof entry.path === "string" && entry.path !== "" ? pathSegments(entry.path) : null));
-  const common = commonFolder(recorded.filter((segments): segments is string[] => segments !== null));
-
-  const entries = fileFields.map((entry, index): RestoreEntry => {
-    const nodeId = typeof entry.nodeId === "number" ? entry.nodeId : null;
-    const fromPath = recorded[index];
-    const fileName = text(entry.fileName);
-    const relative = fromPath
-      ? fromPath.slice(common.length).join("/")
-      : fileName !== null && fileName !== ""
-        ? fileName
-        : `file-${String(entry.nodeId)}`;
-    const segments = safeSegments(relative) ?? invalid();
-    const content = text(entry.contentBase64) ?? "";
-    const isDir = entry.isDir === true;
-    if (!isDir && !isStrictBase64(content)) invalid();
-    return { segments, isDir, contentBase64: content, nodeId };
-  });
-
+/** Reads the records of a checked package; throws "Invalid project export" for records of the wrong shape. */
+export function planImport(records: { project: unknown; nodes: unknown; relationships: unknown }): ImportPlan {
+  const { project, nodes, relationships } = records;
+  if (!isRecord(project) || !Array.isArray(nodes) || !Array.isArray(relationships)) invalid();
   return {
     project: readProject(project),
-    entries,
     nodes: nodes.map(readNode),
     relationships: relationships.map(readRelationship),
   };

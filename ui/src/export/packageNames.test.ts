@@ -2,7 +2,6 @@ import { describe, expect, it } from "vitest";
 import {
   cleanedImportName,
   distinctProjectName,
-  numberedFolderName,
   packageFileName,
   projectFolderName,
 } from "./packageNames";
@@ -44,9 +43,5 @@ describe("package names", () => {
     expect(projectFolderName("a\0b")).toBe("a_b");
     expect(projectFolderName("a/b")).toBe("a_b");
     expect(projectFolderName("...")).toBe("...");
-  });
-
-  it("numbers the folder candidates from the second on", () => {
-    expect([1, 2, 3].map((attempt) => numberedFolderName("Case", attempt))).toEqual(["Case", "Case (2)", "Case (3)"]);
   });
 });

@@ -44,8 +44,3 @@ export function projectFolderName(projectName: string): string {
   const cleaned = replaceReservedCharacters(projectName).replace(/\0/g, "_");
   return cleaned === "." || cleaned === ".." ? IMPORTED_PROJECT_NAME : cleaned;
 }
-
-/** "name", then "name (2)", "name (3)", …: the n-th candidate for a folder that must not exist yet. */
-export function numberedFolderName(name: string, attempt: number): string {
-  return attempt <= 1 ? name : `${name} (${attempt})`;
-}

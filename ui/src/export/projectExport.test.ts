@@ -3,24 +3,21 @@ import { type FakeBridge, installFakeBridge } from "../bridge/fakeBridge";
 import { exportProjectPackage } from "./projectExport";
 
 let bridge: FakeBridge;
-const bundle = { version: 1, exportedAt: 5, project: { name: "Case: Smith/Jones" }, nodes: [], relationships: [], files: [] };
 
 beforeEach(() => {
   bridge = installFakeBridge();
-  bridge.handle("export_project_bundle", () => bundle);
   bridge.handle("plugin:path|join", (args) => (args.paths as string[]).join("/"));
-  bridge.handle("plugin:fs|write_text_file", () => null);
+  bridge.handle("plugin:package|export", () => null);
 });
 afterEach(() => bridge.uninstall());
 
 const options = { includeLabels: true, includeTags: false, includeNotes: true };
 
 describe("project export", () => {
-  it("offers the cleaned name in the Download folder and writes the package indented by two spaces", async () => {
+  it("offers the cleaned name in the Download folder and has the host write the package to the chosen file", async () => {
     bridge.handle("plugin:path|resolve_directory", () => "/home/ann/Downloads");
     bridge.handle("plugin:dialog|save", () => "/home/ann/out.quillory");
     expect(await exportProjectPackage({ id: 3, name: " Case: Smith/Jones " }, options)).toBe(true);
-    expect(bridge.callsOf("export_project_bundle")).toEqual([{ projectId: 3, ...options }]);
     expect(bridge.callsOf("plugin:dialog|save")).toEqual([
       {
         options: {
@@ -29,9 +26,7 @@ describe("project export", () => {
         },
       },
     ]);
-    expect(bridge.callsOf("plugin:fs|write_text_file")).toEqual([
-      { path: "/home/ann/out.quillory", contents: JSON.stringify(bundle, null, 2) },
-    ]);
+    expect(bridge.callsOf("plugin:package|export")).toEqual([{ projectId: 3, ...options, path: "/home/ann/out.quillory" }]);
   });
 
   it("offers the bare name without a Download folder, and writes nothing when the dialog is cancelled", async () => {
@@ -39,7 +34,7 @@ describe("project export", () => {
     bridge.handle("plugin:dialog|save", () => null);
     expect(await exportProjectPackage({ id: 3, name: "  " }, options)).toBe(false);
     expect((bridge.callsOf("plugin:dialog|save")[0].options as { defaultPath: string }).defaultPath).toBe("project.quillory");
-    expect(bridge.callsOf("plugin:fs|write_text_file")).toEqual([]);
+    expect(bridge.callsOf("plugin:package|export")).toEqual([]);
   });
 
   it("fails when the Download folder cannot be resolved", async () => {

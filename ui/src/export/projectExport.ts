@@ -1,9 +1,8 @@
-// Saving the current project as a package: the native side assembles it, the user picks the file.
-import { invoke } from "../bridge";
+// Saving the current project as a package: the user picks the file, the host writes the package there.
 import type { Id } from "../types";
-import { askSavePath, downloadPath, writeTextFile } from "./exportFiles";
+import { askSavePath, downloadPath } from "./exportFiles";
 import { PACKAGE_FILTER_NAME } from "./hostFiles";
-import { indentedJson } from "./indentedJson";
+import { writePackage } from "./hostPackage";
 import { PACKAGE_EXTENSION, packageFileName } from "./packageNames";
 
 /** What the "Export Project" dialog lets the user leave out. */
@@ -15,15 +14,14 @@ export interface ProjectExportOptions {
 
 export const DEFAULT_EXPORT_OPTIONS: ProjectExportOptions = { includeLabels: true, includeTags: true, includeNotes: true };
 
-/** Builds the package, asks where to save it and writes it; false when the user cancelled. */
+/** Asks where to save the package and has the host write it there; false when the user cancelled. */
 export async function exportProjectPackage(
   project: { id: Id; name: string },
   options: ProjectExportOptions,
 ): Promise<boolean> {
-  const bundle = await invoke<unknown>("export_project_bundle", { projectId: project.id, ...options });
   const defaultPath = await downloadPath(packageFileName(project.name));
   const chosen = await askSavePath(defaultPath, PACKAGE_FILTER_NAME, PACKAGE_EXTENSION);
   if (!chosen) return false;
-  await writeTextFile(chosen, indentedJson(bundle));
+  await writePackage(chosen, project.id, options);
   return true;
 }

@@ -6,7 +6,6 @@ import { resetDataStores } from "../testing/resetStores";
 import { importProjectPackage, RESTORE_FOLDER_TITLE } from "./projectImport";
 
 let bridge: FakeBridge;
-let existing: Set<string>;
 
 const bundle = {
   version: 1,
@@ -20,31 +19,23 @@ const bundle = {
     { sourceId: 20, targetId: 21, type: "sent", bidirectional: true, controlX: 1, controlY: 2, startDx: 3, startDy: 4, endDx: 5, endDy: 6 },
     { sourceId: 22, targetId: 21, type: "x" },
   ],
-  files: [
-    { nodeId: 20, path: "/home/ann/case/x.txt", fileName: "x.txt", isDir: false, contentBase64: "aGk=" },
-    { nodeId: 21, path: "/home/ann/case/sub/y.txt", fileName: "y.txt", isDir: false, contentBase64: "" },
-  ],
 };
+const folder = "/restore/Case_ A (Imported) (2)";
+const restored = { folder, restored: [[20, `${folder}/x.txt`], [21, `${folder}/sub/y.txt`]] };
 
-function answerDialogs(packageText: string, folder: string | null = "/restore") {
+function answerDialogs(folder: string | null = "/restore") {
   bridge.handle("plugin:dialog|open", (args) =>
     (args.options as { directory?: boolean }).directory ? folder : "/downloads/case.quillory",
   );
-  bridge.handle("plugin:fs|read_text_file", () => packageText);
 }
-
-const writes = () => bridge.calls.filter((call) => call.name === "plugin:fs|mkdir" || call.name === "plugin:fs|write_file");
 
 beforeEach(() => {
   resetDataStores();
   useProjectStore.setState({ projects: [aProject(1, { name: "Case_ A" })] });
   bridge = installFakeBridge();
-  existing = new Set(["/restore/Case_ A (Imported)"]);
   for (const level of ["debug", "log", "error"] as const) vi.spyOn(console, level).mockImplementation(() => {});
-  bridge.handle("plugin:path|join", (args) => (args.paths as string[]).join("/"));
-  bridge.handle("plugin:fs|exists", (args) => existing.has(args.path as string));
-  bridge.handle("plugin:fs|mkdir", () => null);
-  bridge.handle("plugin:fs|write_file", () => null);
+  bridge.handle("plugin:package|check", () => ({ ...bundle, rid: 4, entryCount: 2 }));
+  bridge.handle("plugin:package|restore", () => restored);
   bridge.handle("list_projects", () => useProjectStore.getState().projects);
   bridge.handle("create_project", (args) => aProject(9, args.payload as object));
   bridge.handle("update_project_notes", (args) => aProject(9, { notes: args.notes as string }));
@@ -61,8 +52,8 @@ afterEach(() => {
 });
 
 describe("project import", () => {
-  it("restores the files into a new folder, then the project, cards, notes, tags and arrows", async () => {
-    answerDialogs(JSON.stringify(bundle));
+  it("has the host restore the files into a new folder, then restores the project, cards, notes, tags and arrows", async () => {
+    answerDialogs();
     const onRestoring = vi.fn();
     const project = await importProjectPackage(onRestoring);
     expect(project?.id).toBe(9);
@@ -71,16 +62,10 @@ describe("project import", () => {
       options: { directory: true, multiple: false, title: RESTORE_FOLDER_TITLE },
     });
 
-    // "Case_ A" exists as a project, so the name and the folder take " (Imported)"; that folder
-    // exists on disk, so the files go into the next free one.
+    // "Case_ A" exists as a project, so the name and the folder take " (Imported)".
     expect(bridge.callsOf("create_project")).toEqual([{ payload: { name: "Case_ A (Imported)", description: "d" } }]);
-    const folder = "/restore/Case_ A (Imported) (2)";
-    expect(writes().map((call) => [call.name, call.args])).toEqual([
-      ["plugin:fs|mkdir", { path: folder, options: { recursive: true, within: "/restore" } }],
-      ["plugin:fs|write_file", { path: `${folder}/x.txt`, base64: "aGk=", options: { within: folder } }],
-      ["plugin:fs|mkdir", { path: `${folder}/sub`, options: { recursive: true, within: folder } }],
-      ["plugin:fs|write_file", { path: `${folder}/sub/y.txt`, base64: "", options: { within: folder } }],
-    ]);
+    expect(bridge.callsOf("plugin:package|check")).toEqual([{ path: "/downloads/case.quillory" }]);
+    expect(bridge.callsOf("plugin:package|restore")).toEqual([{ rid: 4, folder: "/restore", folderName: "Case_ A (Imported)" }]);
     expect(useProjectStore.getState().currentProjectId).toBe(9);
     expect(bridge.callsOf("update_project_notes")).toEqual([{ id: 9, notes: "pn" }]);
     expect(bridge.callsOf("update_project_viewport")).toEqual([
@@ -105,60 +90,21 @@ describe("project import", () => {
     expect(bridge.callsOf("list_nodes")).not.toHaveLength(0);
   });
 
-  it.each([
-    ["a file with a .. path", { ...bundle, files: [...bundle.files, { nodeId: 22, fileName: "../../etc/x", contentBase64: "" }] }],
-    ["a package without files", { ...bundle, files: undefined }],
-    ["a bad Base64 text", { ...bundle, files: [bundle.files[0], { ...bundle.files[1], contentBase64: "!!" }] }],
-  ])("%s writes nothing and creates no project", async (_, damaged) => {
-    answerDialogs(JSON.stringify(damaged));
-    await expect(importProjectPackage(() => {})).rejects.toThrow("Invalid project export");
-    expect(writes()).toEqual([]);
+  it("creates no project when the host refuses the package", async () => {
+    answerDialogs();
+    bridge.handle("plugin:package|check", () => {
+      throw "Invalid project export";
+    });
+    await expect(importProjectPackage(() => {})).rejects.toBe("Invalid project export");
+    expect(bridge.callsOf("plugin:package|restore")).toEqual([]);
     expect(bridge.callsOf("create_project")).toEqual([]);
   });
 
-  it("writes several files at once, but entries that meet at one path one at a time in the listed order", async () => {
-    let inFlight = 0;
-    let most = 0;
-    bridge.handle("plugin:fs|write_file", async () => {
-      most = Math.max(most, ++inFlight);
-      await new Promise((resolve) => setTimeout(resolve, 0));
-      --inFlight;
-      return null;
-    });
-    answerDialogs(JSON.stringify(bundle));
-    await importProjectPackage(() => {});
-    expect(most).toBe(2);
-
-    const file = (nodeId: number, path: string, contentBase64: string) => ({ nodeId, path, isDir: false, contentBase64 });
-    const crafted = {
-      ...bundle,
-      files: [file(20, "/home/ann/case/x.txt", "aGk="), file(21, "/home/ann/case/x.txt", ""), file(22, "/home/ann/case/z.txt", "")],
-    };
-    most = 0;
-    bridge.calls.length = 0;
-    answerDialogs(JSON.stringify(crafted));
-    await importProjectPackage(() => {});
-    expect(most).toBe(1);
-    expect(bridge.callsOf("plugin:fs|write_file").map((args) => [args.path, args.base64])).toEqual([
-      ["/restore/Case_ A (Imported) (2)/x.txt", "aGk="],
-      ["/restore/Case_ A (Imported) (2)/x.txt", ""],
-      ["/restore/Case_ A (Imported) (2)/z.txt", ""],
-    ]);
-  });
-
   it("stops without a trace when a dialog is cancelled", async () => {
-    answerDialogs(JSON.stringify(bundle), null);
+    answerDialogs(null);
     const onRestoring = vi.fn();
     expect(await importProjectPackage(onRestoring)).toBeNull();
     expect(onRestoring).not.toHaveBeenCalled();
-    expect(bridge.callsOf("plugin:fs|read_text_file")).toEqual([]);
-  });
-
-  it("creates no folder for a package without files", async () => {
-    answerDialogs(JSON.stringify({ ...bundle, files: [] }));
-    await importProjectPackage(() => {});
-    expect(writes()).toEqual([]);
-    expect(bridge.callsOf("add_nodes")).toEqual([]);
-    expect(bridge.callsOf("create_project")).toHaveLength(1);
+    expect(bridge.callsOf("plugin:package|check")).toEqual([]);
   });
 });

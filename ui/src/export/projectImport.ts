@@ -5,69 +5,12 @@ import { useNodeStore } from "../stores/nodeStore";
 import { useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { Id, Node, Project } from "../types";
-import {
-  chooseToOpen,
-  joinPath,
-  makeFoldersWithin,
-  PACKAGE_FILTER_NAME,
-  pathExists,
-  readTextFile,
-  writeBase64Within,
-} from "./hostFiles";
-import { runBounded } from "./boundedRun";
+import { chooseToOpen, PACKAGE_FILTER_NAME } from "./hostFiles";
+import { checkPackage, restorePackage } from "./hostPackage";
 import { type ImportPlan, planImport } from "./importPlan";
-import { cleanedImportName, distinctProjectName, numberedFolderName, projectFolderName } from "./packageNames";
+import { cleanedImportName, distinctProjectName, projectFolderName } from "./packageNames";
 
 export const RESTORE_FOLDER_TITLE = "Choose a folder to restore project files into";
-const RESTORE_WRITES_IN_FLIGHT = 4;
-
-const below = (folder: string, segments: string[]) => `${folder.replace(/\/+$/, "")}/${segments.join("/")}`;
-
-/** The first of "name", "name (2)", "name (3)", … that does not exist in `parent`: nothing is ever replaced. */
-async function freeFolder(parent: string, name: string): Promise<string> {
-  for (let attempt = 1; ; ++attempt) {
-    const candidate = await joinPath(parent, numberedFolderName(name, attempt));
-    if (!(await pathExists(candidate))) return candidate;
-  }
-}
-
-/** Whether two entries name the same path, or a file's path is a folder of another entry. */
-function entriesMeet(entries: ImportPlan["entries"]): boolean {
-  const targets = new Set<string>();
-  const folders = new Set<string>();
-  for (const entry of entries) {
-    const target = entry.segments.join("/");
-    if (targets.has(target)) return true;
-    targets.add(target);
-    for (let length = 1; length < entry.segments.length; ++length) folders.add(entry.segments.slice(0, length).join("/"));
-  }
-  return entries.some((entry) => !entry.isDir && folders.has(entry.segments.join("/")));
-}
-
-/** Writes every entry below a folder that did not exist before; answers the restored path of each package node. */
-async function restoreFiles(plan: ImportPlan, chosenFolder: string, projectName: string): Promise<Map<number, string>> {
-  const restored = new Map<number, string>();
-  if (plan.entries.length === 0) return restored;
-  const projectFolder = await freeFolder(chosenFolder, projectFolderName(projectName));
-  await makeFoldersWithin(chosenFolder, projectFolder);
-  // A few writes in flight: the host reads one call while the page sends the next. Each file makes
-  // its own folders, so the order in which they finish does not matter, unless two entries meet at one
-  // path (a crafted package): those go one by one, as listed.
-  const width = entriesMeet(plan.entries) ? 1 : RESTORE_WRITES_IN_FLIGHT;
-  await runBounded(plan.entries, width, async (entry) => {
-    const target = below(projectFolder, entry.segments);
-    if (entry.isDir) {
-      await makeFoldersWithin(projectFolder, target);
-    } else {
-      if (entry.segments.length > 1) await makeFoldersWithin(projectFolder, below(projectFolder, entry.segments.slice(0, -1)));
-      await writeBase64Within(projectFolder, target, entry.contentBase64);
-    }
-  });
-  for (const entry of plan.entries) {
-    if (entry.nodeId !== null) restored.set(entry.nodeId, below(projectFolder, entry.segments));
-  }
-  return restored;
-}
 
 async function restoreNotesAndTags(plan: ImportPlan, newIds: Map<number, Id>): Promise<void> {
   const updates = plan.nodes.flatMap((node) => {
@@ -126,13 +69,16 @@ export async function importProjectPackage(onRestoring: () => void): Promise<Pro
   if (typeof chosenFolder !== "string") return null;
   onRestoring();
 
-  const plan = planImport(JSON.parse(await readTextFile(packagePath)));
+  // The host checks the whole package before anything is written, then restores its files.
+  const checked = await checkPackage(packagePath);
+  const plan = planImport(checked);
   const projects = useProjectStore.getState();
   const name = distinctProjectName(
     cleanedImportName(plan.project.name),
     projects.projects.map((project) => project.name),
   );
-  const restored = await restoreFiles(plan, chosenFolder, name);
+  const files = await restorePackage(checked.rid, chosenFolder, projectFolderName(name));
+  const restored = new Map<number, string>(files.restored);
 
   const project = await projects.createProject({ name, description: plan.project.description });
   useProjectStore.getState().setCurrentProject(project.id);

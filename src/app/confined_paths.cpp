@@ -1,4 +1,4 @@
-#include "host/confined_paths.hpp"
+#include "app/confined_paths.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace quillory::host {
+namespace quillory::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,6 +49,8 @@ std::string reason_of(int error) {
 std::expected<std::vector<std::string>, std::string> names_below(const fs::path& folder, const fs::path& target,
                                                                   std::string_view what) {
     if (!folder.is_absolute() || !target.is_absolute()) return std::unexpected(failure(what, target, "not an absolute path"));
+    // The system would be handed the path up to the NUL, which names another entry.
+    if (target.native().find('\0') != std::string::npos) return std::unexpected(failure(what, target, "the path holds a NUL"));
     std::vector<fs::path> base;
     for (const auto& part : folder.lexically_normal()) {
         if (!part.empty()) base.push_back(part);
@@ -102,8 +104,7 @@ std::expected<void, std::string> make_folders_within(const fs::path& folder, con
     return {};
 }
 
-std::expected<void, std::string> write_file_within(const fs::path& folder, const fs::path& target,
-                                                   std::string_view bytes, bool append) {
+std::expected<int, std::string> open_file_within(const fs::path& folder, const fs::path& target, bool append) {
     auto names = names_below(folder, target, "write");
     if (!names) return std::unexpected(names.error());
     if (names->empty()) return std::unexpected(failure("write", target, "not a file below " + folder.string()));
@@ -120,15 +121,27 @@ std::expected<void, std::string> write_file_within(const fs::path& folder, const
     if (::fstat(file.get(), &status) != 0) return std::unexpected(failure("write", target, reason_of(errno)));
     if (!S_ISREG(status.st_mode)) return std::unexpected(failure("write", target, "not a regular file"));
     if (!append && ::ftruncate(file.get(), 0) != 0) return std::unexpected(failure("write", target, reason_of(errno)));
+    return file.release();
+}
 
+std::expected<void, std::string> write_all(int fd, const fs::path& target, std::string_view bytes) {
     while (!bytes.empty()) {
-        const auto written = ::write(file.get(), bytes.data(), bytes.size());
+        const auto written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
             return std::unexpected(failure("write", target, reason_of(errno)));
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
+    return {};
+}
+
+std::expected<void, std::string> write_file_within(const fs::path& folder, const fs::path& target,
+                                                   std::string_view bytes, bool append) {
+    auto opened = open_file_within(folder, target, append);
+    if (!opened) return std::unexpected(opened.error());
+    Descriptor file(*opened);
+    if (auto written = write_all(file.get(), target, bytes); !written) return written;
     // A delayed write error shows only when the file is closed.
     if (::close(file.release()) != 0) {
         return std::unexpected(failure("write", target, reason_of(errno)));
@@ -136,4 +149,4 @@ std::expected<void, std::string> write_file_within(const fs::path& folder, const
     return {};
 }
 
-}  // namespace quillory::host
+}  // namespace quillory::app

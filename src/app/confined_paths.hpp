@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillory::host {
+namespace quillory::app {
 
 // Creates `target` and its missing ancestors below `folder`; `folder` itself must exist.
 std::expected<void, std::string> make_folders_within(const std::filesystem::path& folder,
@@ -20,4 +20,12 @@ std::expected<void, std::string> write_file_within(const std::filesystem::path& 
                                                    const std::filesystem::path& target, std::string_view bytes,
                                                    bool append);
 
-}  // namespace quillory::host
+// Opens the file `target` for writing, made when missing, under the same rules as write_file_within
+// and cut to nothing unless `append`; the caller owns the descriptor.
+std::expected<int, std::string> open_file_within(const std::filesystem::path& folder,
+                                                 const std::filesystem::path& target, bool append);
+
+// Writes all of `bytes` to `fd`; the message names `target`.
+std::expected<void, std::string> write_all(int fd, const std::filesystem::path& target, std::string_view bytes);
+
+}  // namespace quillory::app
