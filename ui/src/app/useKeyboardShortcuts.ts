@@ -5,7 +5,7 @@ import { keyMapActions } from "../actions/keyMap";
 import { runAction } from "../actions/registry";
 import { isDialogTarget, isTextEntryTarget } from "../board/boardKeys";
 import { isApplePlatform } from "../stores/theme";
-import type { AppOperations } from "./appOperations";
+import type { AppOperations } from "../shared/appOperations";
 
 export function useKeyboardShortcuts(getOperations: () => AppOperations | null): void {
   useEffect(() => {

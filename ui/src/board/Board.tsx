@@ -14,7 +14,7 @@ import {
 } from "react";
 import { flushSync } from "react-dom";
 import { Arrow, Layer, Line, Stage, Text } from "react-konva";
-import { AppOperationsContext } from "../app/appOperations";
+import { AppOperationsContext } from "../shared/appOperations";
 import { Spinner } from "../kit/Spinner";
 import { usePreferencesStore } from "../stores/preferencesStore";
 import type { NewRelationshipArgs, RelationshipPatch } from "../stores/relationshipStore";

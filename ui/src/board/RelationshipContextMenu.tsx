@@ -1,4 +1,4 @@
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import type { Relationship } from "../types";
 import { BoardMenu, BoardMenuDivider, BoardMenuItem } from "./BoardMenu";
 

@@ -1,12 +1,5 @@
-import {
-  CARD_HEIGHT,
-  CARD_WIDTH,
-  DEFAULT_ZOOM,
-  FIT_MARGIN,
-  MAX_ZOOM,
-  MIN_ZOOM,
-  WHEEL_ZOOM_FACTOR,
-} from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
+import { DEFAULT_ZOOM, FIT_MARGIN, MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_FACTOR } from "./constants";
 
 import type { Viewport } from "../types";
 
