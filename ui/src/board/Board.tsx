@@ -208,8 +208,6 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
       {labels.picker && (
         <LabelPicker
           picker={labels.picker}
-          containerWidth={size.width}
-          containerHeight={size.height}
           recentLabels={labels.recentLabels}
           onChoose={labels.chooseLabel}
           onClose={labels.closePicker}
