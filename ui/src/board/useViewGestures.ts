@@ -117,7 +117,8 @@ export function useViewGestures(
   const onWheel = (e: Konva.KonvaEventObject<WheelEvent>) => {
     e.evt.preventDefault();
     notePointer();
-    zoomBy(wheelZoomFactor(e.evt.deltaY));
+    const factor = wheelZoomFactor(e.evt.deltaY);
+    if (factor !== null) zoomBy(factor);
   };
   const onTouchMove = (e: Konva.KonvaEventObject<TouchEvent>) => {
     notePointer();
