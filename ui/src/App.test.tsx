@@ -12,7 +12,7 @@ import type { Node, Project } from "./types";
 // double clicks, places native drops at the window point, and asks for removal through the root.
 vi.mock("./board/Board", async () => {
   const { forwardRef, useImperativeHandle } = await import("react");
-  const { useAppOperations } = await import("./app/appOperations");
+  const { useAppOperations } = await import("./shared/appOperations");
   const Board = forwardRef(function Board(props: BoardProps, ref) {
     const operations = useAppOperations();
     useImperativeHandle(ref, () => ({

@@ -3,7 +3,7 @@ import "./actions";
 import { runAction } from "./actions/registry";
 import { criticalColor } from "./analysis/criticalPath";
 import { FloatingExpandButton } from "./app/FloatingExpandButton";
-import { type AppOperations, AppOperationsContext } from "./app/appOperations";
+import { type AppOperations, AppOperationsContext } from "./shared/appOperations";
 import { useActionSurfaces } from "./app/useActionSurfaces";
 import { useAnalysisOverlays } from "./app/useAnalysisOverlays";
 import { useBoardSearch } from "./app/useBoardSearch";

@@ -243,3 +243,62 @@ test("the toolbar's direction, zoom and undo buttons, and the corner buttons", (
     await (await app.browser.$("button=Zoom to fit")).click();
     await waitFor(app, view, (v) => v.zoom !== 2, "corner zoom to fit");
   }));
+
+test("a double-click on the middle of the selected arrow near the board's bottom opens the label picker whole", () =>
+  withQuillory("controls-arrow-label-picker", async (app) => {
+    await openBoard(app, [{ name: "a.txt", posX: 0, posY: 0 }, { name: "b.txt", posX: 360, posY: 0 }], [[0, 1]]);
+    // The arrow's middle, where the selected arrow shows its curve handle, 30 px above the board's bottom.
+    const middle = { x: 280, y: 40 };
+    const board = await app.browser.execute(() => window.__quilloryBoard.container());
+    const view = { zoom: 0.7, pan: { x: 20, y: board.height - 30 - middle.y * 0.7 }, gridVisible: true };
+    await app.browser.execute((v) => window.__quilloryBoard.setView(v), view);
+    await waitFor(app, () => app.browser.execute(() => window.__quilloryBoard.view().pan.y), (y) => y === view.pan.y, "view set");
+    const screen = await screenOfBoard(app);
+    const onMiddle = await screen(middle);
+
+    // The first click selects the arrow and puts its handle under the pointer; the second lands on it.
+    await xdotool("mousemove", "--sync", onMiddle.x, onMiddle.y);
+    await sleep(100);
+    await xdotool("click", "--repeat", 2, "--delay", 80, 1);
+    const picker = await app.browser.$("[data-testid=label-picker]");
+    await picker.waitForDisplayed({ timeout: 5000 });
+
+    const boxes = await app.browser.execute(() => {
+      const rect = (element) => {
+        const r = element.getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      const pickerBox = document.querySelector("[data-testid=label-picker]");
+      const buttons = [...pickerBox.querySelectorAll("button")].filter((b) => ["Cancel", "Save"].includes(b.textContent));
+      return {
+        board: rect(document.querySelector("[data-testid=board]")),
+        picker: rect(pickerBox),
+        buttons: buttons.map((button) => ({ text: button.textContent, ...rect(button) })),
+      };
+    });
+    assert.equal(boxes.buttons.length, 2, JSON.stringify(boxes));
+    for (const box of [boxes.picker, ...boxes.buttons]) {
+      assert.ok(
+        box.left >= boxes.board.left && box.right <= boxes.board.right && box.top >= boxes.board.top && box.bottom <= boxes.board.bottom,
+        `not inside the board: ${JSON.stringify({ box, board: boxes.board })}`,
+      );
+    }
+    const cancel = await picker.$("button=Cancel");
+    await cancel.click();
+    await waitFor(app, () => app.browser.$("[data-testid=label-picker]").isExisting(), (shown) => !shown, "picker closed by Cancel");
+  }));
+
+test("Escape closes an arrow's menu and a card's menu", () =>
+  withQuillory("controls-menu-escape", async (app) => {
+    await openBoard(app, [{ name: "a.txt", posX: 0, posY: 0 }, { name: "b.txt", posX: 360, posY: 0 }], [[0, 1]]);
+    const screen = await screenOfBoard(app);
+    for (const [what, point] of [
+      ["arrow", { x: 240, y: 40 }],
+      ["card", CARD_CENTRE],
+    ]) {
+      await clickAt(await screen(point), 3);
+      await waitFor(app, () => menuEntries(app), (list) => list !== null, `${what} menu open`);
+      await app.key("Escape");
+      await waitFor(app, () => menuEntries(app), (list) => list === null, `${what} menu closed by Escape`);
+    }
+  }));

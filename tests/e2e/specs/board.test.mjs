@@ -196,6 +196,36 @@ test("the wheel zooms about the pointer, a press on the empty board pans, and th
     await waitForStore(app, stageTransform, (transform) => transform === "", "stage drawn for the view");
   }));
 
+test("a sideways scroll (tilt buttons, Shift+wheel) leaves the zoom as it is", () =>
+  withQuillory("board-sideways-wheel", async (app) => {
+    const [file] = await makeFiles(app, ["seen.txt"]);
+    await openProject(app, [{ path: file, posX: 100, posY: 100 }]);
+    const toScreen = await screenMapper(app);
+    const before = (await scene(app)).view;
+    // The wheel events that reach the page, to show that the sideways ones did.
+    await app.browser.execute(() => {
+      window.__wheels = [];
+      window.addEventListener("wheel", (event) => window.__wheels.push({ x: event.deltaX, y: event.deltaY }), true);
+    });
+    const spot = toScreen(await app.browser.execute((p) => window.__quilloryBoard.toClient(p), { x: 500, y: 320 }));
+    await mouse("mousemove", "--sync", spot.x, spot.y);
+    await sleep(200);
+    for (const button of [6, 7, 6, 7]) await mouse("click", button);
+    await mouse("keydown", "shift", "click", 4, "click", 5, "keyup", "shift");
+    const sideways = await waitForStore(
+      app,
+      () => app.browser.execute(() => window.__wheels),
+      (wheels) => wheels.filter((wheel) => wheel.y === 0 && wheel.x !== 0).length >= 6,
+      "sideways wheel events in the page",
+    );
+    await sleep(500);
+    assert.deepEqual((await scene(app)).view, before, JSON.stringify(sideways));
+
+    // An upward wheel step still zooms in.
+    await mouse("click", 4);
+    await waitForScene(app, (s) => s.view.zoom > before.zoom, "zoomed in by the wheel");
+  }));
+
 test("an arrow drawn from an anchor joins two cards; a release on the empty board or a duplicate adds none", () =>
   withQuillory("board-arrow", async (app) => {
     const files = await makeFiles(app, ["a.txt", "b.txt"]);

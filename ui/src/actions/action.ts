@@ -1,6 +1,6 @@
 // One user action: written once, reached from keys, the application menu, the top bar's menus,
 // the board's context menus, the floating toolbar and the inspector.
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 
 export interface Action {
   /** Stable name, used by every surface that runs the action. */

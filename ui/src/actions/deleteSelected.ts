@@ -1,6 +1,6 @@
 // Removing what is selected: the cards (after the "Remove nodes" confirmation), or else the
 // selected arrow, which can be undone.
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import { RelationshipDeletedCommand } from "../stores/undoCommands";
 import { useUndoStore } from "../stores/undoStore";

@@ -1,6 +1,6 @@
 // The registry of user actions. The root tells it where its current operations are; every surface
 // runs actions by id, so a second way to reach an action is one line, never a second implementation.
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import type { Action } from "./action";
 
 const actions = new Map<string, Action>();

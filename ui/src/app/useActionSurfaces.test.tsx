@@ -5,7 +5,7 @@ import "../actions";
 import { MENU_EVENT_ACTIONS } from "../actions/menuEvents";
 import { type FakeBridge, installFakeBridge } from "../bridge/fakeBridge";
 import { fakeOperations } from "../testing/fakeOperations";
-import type { AppOperations } from "./appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import { useActionSurfaces } from "./useActionSurfaces";
 
 let bridge: FakeBridge;

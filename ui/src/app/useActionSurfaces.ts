@@ -2,7 +2,7 @@
 // the application menu's events run actions, and the "Keyboard Shortcuts" dialog's open state.
 import { type RefObject, useCallback, useEffect, useState } from "react";
 import { provideOperations } from "../actions/registry";
-import type { AppOperations } from "./appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import { useKeyboardShortcuts } from "./useKeyboardShortcuts";
 import { useMenuEvents } from "./useMenuEvents";
 

@@ -9,7 +9,7 @@ import { useNodeStore } from "../stores/nodeStore";
 import { isProcessing, useProcessingStore } from "../stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
-import type { ExportKind } from "./appOperations";
+import type { ExportKind } from "../shared/appOperations";
 
 const hostServices: ExportServices = {
   downloadPath,

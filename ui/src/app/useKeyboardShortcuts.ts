@@ -5,7 +5,7 @@ import { useEffect } from "react";
 import { keyMapActions } from "../actions/keyMap";
 import { runAction } from "../actions/registry";
 import { isApplePlatform } from "../stores/theme";
-import type { AppOperations } from "./appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import { keyTargetOf, runFieldHistory } from "./focusedField";
 
 export function useKeyboardShortcuts(getOperations: () => AppOperations | null): void {

@@ -1,6 +1,7 @@
-import { type ReactNode, type SyntheticEvent, useLayoutEffect, useRef } from "react";
+import { type ReactNode, type SyntheticEvent, useEffect, useRef } from "react";
 import { joinClasses } from "../kit";
 import { menuPlacement } from "./boardMenuState";
+import { useKeptInside } from "./useKeptInside";
 
 /** Keeps presses, double clicks and right-clicks on a page control away from the board under it. */
 export const keepFromBoard = {
@@ -12,23 +13,27 @@ export const keepFromBoard = {
   },
 };
 
+interface BoardMenuProps {
+  x: number;
+  y: number;
+  label: string;
+  /** Closes the menu; Escape does so as well. */
+  onClose(): void;
+  children: ReactNode;
+}
+
 /** A context menu's box over the board, its top-left corner at (x, y) inside the board's container. */
-export function BoardMenu({ x, y, label, children }: { x: number; y: number; label: string; children: ReactNode }) {
+export function BoardMenu({ x, y, label, onClose, children }: BoardMenuProps) {
   const box = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const closeOnEscape = (event: KeyboardEvent) => {
+      if (event.key === "Escape") onClose();
+    };
+    window.addEventListener("keydown", closeOnEscape);
+    return () => window.removeEventListener("keydown", closeOnEscape);
+  }, [onClose]);
   // Near the container's edges the menu moves in, so that none of its items is cut off.
-  useLayoutEffect(() => {
-    const element = box.current;
-    const container = element?.offsetParent;
-    if (!element || !(container instanceof HTMLElement)) return;
-    const place = menuPlacement(
-      x,
-      y,
-      { width: element.offsetWidth, height: element.offsetHeight },
-      { width: container.clientWidth, height: container.clientHeight },
-    );
-    element.style.left = `${place.left}px`;
-    element.style.top = `${place.top}px`;
-  });
+  useKeptInside(box, (menu, container) => menuPlacement(x, y, menu, container));
   return (
     <div
       ref={box}

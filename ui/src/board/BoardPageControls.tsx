@@ -1,5 +1,5 @@
 import { memo } from "react";
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import type { Id, Node, Relationship, Viewport } from "../types";
 import { CornerButtons } from "./CornerButtons";
 import { FloatingToolbar } from "./FloatingToolbar";

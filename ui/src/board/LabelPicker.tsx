@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { labelChoices, pickerPlacement } from "./labelPicker";
+import { useKeptInside } from "./useKeptInside";
 
 export interface LabelPickerState {
   relationshipId: number;
@@ -10,19 +11,18 @@ export interface LabelPickerState {
 
 interface LabelPickerProps {
   picker: LabelPickerState;
-  containerWidth: number | undefined;
-  containerHeight: number | undefined;
   recentLabels: string[];
   onChoose(label: string): void;
   onClose(): void;
 }
 
 /** The small box that sets an arrow's label: presets, recent labels and a custom text. */
-export function LabelPicker({ picker, containerWidth, containerHeight, recentLabels, onChoose, onClose }: LabelPickerProps) {
+export function LabelPicker({ picker, recentLabels, onChoose, onClose }: LabelPickerProps) {
   const [text, setText] = useState(picker.text);
   const box = useRef<HTMLDivElement>(null);
   const field = useRef<HTMLInputElement>(null);
-  const place = pickerPlacement(picker.x, picker.y, containerWidth, containerHeight);
+  // Placed by its measured size, so that its buttons are never cut off at the board's edges.
+  useKeptInside(box, (size, board) => pickerPlacement(picker.x, picker.y, size, board));
 
   useEffect(() => field.current?.focus(), []);
 
@@ -47,7 +47,7 @@ export function LabelPicker({ picker, containerWidth, containerHeight, recentLab
       ref={box}
       data-testid="label-picker"
       className="absolute z-50 min-w-[180px] rounded-md border border-[#e2e8f0] bg-white p-2 text-sm shadow-lg"
-      style={{ left: place.left, top: place.top }}
+      style={{ left: picker.x, top: picker.y }}
       onPointerDown={(e) => e.stopPropagation()}
       onMouseDown={(e) => e.stopPropagation()}
       onClick={(e) => e.stopPropagation()}

@@ -5,7 +5,8 @@ import type { Node } from "../types";
 import { CardAnchors, type AnchorName } from "./CardAnchors";
 import { cardName, cutName, typeIcon, typeLabel } from "./cardText";
 import { cardStyle } from "./cardStyle";
-import { CARD_HEIGHT, CARD_WIDTH, DRAG_START_DISTANCE } from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
+import { DRAG_START_DISTANCE } from "./constants";
 
 export interface NodeCardProps {
   node: Node;

@@ -1,4 +1,4 @@
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import type { Node } from "../types";
 import { BoardMenu, BoardMenuDivider, BoardMenuItem } from "./BoardMenu";
 
@@ -20,7 +20,7 @@ export function NodeContextMenu({ node, x, y, operations, onRename, onClose }: N
     action();
   };
   return (
-    <BoardMenu x={x} y={y} label="Card actions">
+    <BoardMenu x={x} y={y} onClose={onClose} label="Card actions">
       <BoardMenuItem onSelect={choose(() => operations?.onOpenNode(node))}>Open</BoardMenuItem>
       <BoardMenuItem onSelect={choose(() => operations?.onRevealNode(node))}>Show in File Manager</BoardMenuItem>
       <BoardMenuItem onSelect={choose(() => onRename(node))}>Rename</BoardMenuItem>

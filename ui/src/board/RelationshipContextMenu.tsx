@@ -1,4 +1,4 @@
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import type { Relationship } from "../types";
 import { BoardMenu, BoardMenuDivider, BoardMenuItem } from "./BoardMenu";
 
@@ -17,7 +17,7 @@ export function RelationshipContextMenu({ relationship, x, y, operations, onClos
     action();
   };
   return (
-    <BoardMenu x={x} y={y} label="Relationship actions">
+    <BoardMenu x={x} y={y} onClose={onClose} label="Relationship actions">
       <BoardMenuItem
         onSelect={choose(() =>
           operations?.onRelationshipUpdate(relationship.id, { bidirectional: !relationship.bidirectional }),

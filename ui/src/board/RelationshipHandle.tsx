@@ -26,6 +26,7 @@ export function RelationshipHandle({ relationships, nodesById, selectedId, onUpd
   return (
     <Circle
       name="control-handle"
+      id={`handle-${r.id}`}
       x={at.x}
       y={at.y}
       radius={6}

@@ -1,4 +1,5 @@
-import { ALIGNMENT_THRESHOLD, CARD_HEIGHT, CARD_WIDTH } from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
+import { ALIGNMENT_THRESHOLD } from "./constants";
 import type { Point } from "./viewMath";
 
 export interface AlignmentGuide {

@@ -1,6 +1,6 @@
 import type Konva from "konva";
 import type { Id, Node, Relationship, Viewport } from "../types";
-import { CARD_HEIGHT, CARD_WIDTH } from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
 import { controlPoint } from "./edgeGeometry";
 import { boardToScreen, type Point } from "./viewMath";
 

@@ -1,5 +1,5 @@
 import type { Node } from "../types";
-import { CARD_HEIGHT, CARD_WIDTH } from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
 import { SpatialIndex, type Box } from "./spatialIndex";
 import type { Point, VisibleArea } from "./viewMath";
 

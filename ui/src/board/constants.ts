@@ -1,6 +1,4 @@
 /** Fixed numbers of the board, in board units unless named otherwise. */
-export const CARD_WIDTH = 200;
-export const CARD_HEIGHT = 80;
 export const MIN_ZOOM = 0.1;
 export const MAX_ZOOM = 3;
 export const DEFAULT_ZOOM = 0.7;

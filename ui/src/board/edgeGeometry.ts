@@ -1,4 +1,4 @@
-import { CARD_HEIGHT, CARD_WIDTH } from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
 import type { Point } from "./viewMath";
 
 export interface CardFrame {

@@ -20,14 +20,21 @@ export function labelChoices(recent: readonly string[]): string[] {
   return choices;
 }
 
-/** Where the picker's corner goes inside a board of the given size (300 × 300 when unknown). */
+/** Space kept free between the picker and the board's edges, in pixels. */
+const PICKER_MARGIN = 8;
+
+/**
+ * Where the picker's top-left corner goes for a double-click at (x, y) in the board's container: there
+ * when all of the picker fits, else moved left or up just enough to keep it whole inside the board.
+ */
 export function pickerPlacement(
   x: number,
   y: number,
-  width: number | undefined,
-  height: number | undefined,
+  picker: { width: number; height: number },
+  board: { width: number; height: number },
 ): { left: number; top: number } {
-  const w = width && width > 0 ? width : 300;
-  const h = height && height > 0 ? height : 300;
-  return { left: Math.min(x, Math.max(8, w - 220)), top: Math.min(y, Math.max(8, h - 200)) };
+  return {
+    left: Math.min(x, Math.max(PICKER_MARGIN, board.width - picker.width - PICKER_MARGIN)),
+    top: Math.min(y, Math.max(PICKER_MARGIN, board.height - picker.height - PICKER_MARGIN)),
+  };
 }

@@ -53,12 +53,13 @@ describe("label picker", () => {
     expect(labelChoices(["a", "", "b", "c", "d", "e"])).toEqual([...PRESET_LABELS, "a", "b", "c", "d"]);
   });
 
+  const picker = { width: 190, height: 330 };
   it.each([
-    [590, 390, 600, 400, { left: 380, top: 200 }],
-    [20, 30, 600, 400, { left: 20, top: 30 }],
-    [500, 500, undefined, undefined, { left: 80, top: 100 }],
-    [500, 500, 100, 100, { left: 8, top: 8 }],
-  ])("places (%d, %d) inside %s × %s", (x, y, w, h, expected) => {
-    expect(pickerPlacement(x, y, w, h)).toEqual(expected);
+    ["fits where it was opened", 20, 30, { width: 600, height: 400 }, { left: 20, top: 30 }],
+    ["moved up and left in the corner", 590, 390, { width: 600, height: 400 }, { left: 402, top: 62 }],
+    ["moved up near the bottom, by its own height", 100, 300, { width: 600, height: 400 }, { left: 100, top: 62 }],
+    ["at the top-left margin in a board smaller than it", 50, 50, { width: 100, height: 100 }, { left: 8, top: 8 }],
+  ])("is %s", (_name, x, y, board, expected) => {
+    expect(pickerPlacement(x, y, picker, board)).toEqual(expected);
   });
 });

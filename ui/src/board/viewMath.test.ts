@@ -8,6 +8,7 @@ import {
   zoomAround,
   type BoardView,
 } from "./viewMath";
+import { WHEEL_ZOOM_FACTOR } from "./constants";
 
 const view = (zoom: number, x = 0, y = 0): BoardView => ({ zoom, pan: { x, y }, gridVisible: true });
 
@@ -48,15 +49,19 @@ describe("zoomAround", () => {
 
   it("leaves zoom and pan alone at the top of the range", () => {
     const top = view(3, 12, 34);
-    expect(zoomAround(top, wheelZoomFactor(0), { x: 400, y: 300 })).toEqual(top);
+    expect(zoomAround(top, WHEEL_ZOOM_FACTOR, { x: 400, y: 300 })).toEqual(top);
   });
 
   it.each([
-    [0, 1.05],
+    [0, null],
+    [-0, null],
     [-3, 1.05],
+    [-0.5, 1.05],
     [120, 1 / 1.05],
   ])("a wheel delta of %d zooms by %f", (delta, factor) => {
-    expect(wheelZoomFactor(delta)).toBeCloseTo(factor, 12);
+    const zoom = wheelZoomFactor(delta);
+    if (factor === null) expect(zoom).toBeNull();
+    else expect(zoom).toBeCloseTo(factor, 12);
   });
 
   it("clamps at the bottom of the range", () => {

@@ -1,12 +1,5 @@
-import {
-  CARD_HEIGHT,
-  CARD_WIDTH,
-  DEFAULT_ZOOM,
-  FIT_MARGIN,
-  MAX_ZOOM,
-  MIN_ZOOM,
-  WHEEL_ZOOM_FACTOR,
-} from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
+import { DEFAULT_ZOOM, FIT_MARGIN, MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_FACTOR } from "./constants";
 
 import type { Viewport } from "../types";
 
@@ -47,8 +40,12 @@ export function zoomAround(view: BoardView, factor: number, anchor: Point): Boar
   };
 }
 
-/** One wheel event is one step, whatever the size of its delta; a delta of 0 zooms in. */
-export function wheelZoomFactor(deltaY: number): number {
+/**
+ * One wheel event is one step, whatever the size of its delta. An event without vertical movement (a
+ * sideways scroll: Shift+wheel, tilt buttons, a touchpad's sideways swipe) zooms not at all: null.
+ */
+export function wheelZoomFactor(deltaY: number): number | null {
+  if (deltaY === 0) return null;
   return deltaY > 0 ? 1 / WHEEL_ZOOM_FACTOR : WHEEL_ZOOM_FACTOR;
 }
 

@@ -1,4 +1,4 @@
-import { CARD_HEIGHT, CARD_WIDTH } from "../board/constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
 
 /** A box in board units. */
 export interface BoardBox {

@@ -1,7 +1,7 @@
 // Root operations for tests of actions and panels: every operation a spy, the state readers answer
 // the fields of `state`, which a test may change between calls.
 import { vi } from "vitest";
-import type { AppOperations } from "../app/appOperations";
+import type { AppOperations } from "../shared/appOperations";
 import type { Id } from "../types";
 
 export interface FakeRootState {
