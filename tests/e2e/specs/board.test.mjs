@@ -188,8 +188,10 @@ test("the wheel zooms about the pointer, a press on the empty board pans, and th
     await mouse("mousedown", 1);
     for (let step = 1; step <= 5; step += 1) await mouse("mousemove", "--sync", from.x + 14 * step, from.y);
     await mouse("mouseup", 1);
-    const { cards } = await waitForScene(app, (s) => s.cards[0].posX !== 100, "card dragged");
-    assert.ok(Math.abs(cards[0].posX - (100 + 70 / panned.zoom)) <= 1, JSON.stringify({ card: cards[0], panned }));
+    // The scene follows the card while it moves, so wait for where the whole drag leaves it.
+    const dropped = 100 + 70 / panned.zoom;
+    const { cards } = await waitForScene(app, (s) => Math.abs(s.cards[0].posX - dropped) <= 1, "card dragged");
+    assert.ok(Math.abs(cards[0].posX - dropped) <= 1, JSON.stringify({ card: cards[0], panned }));
     assert.ok(Math.abs(cards[0].posY - 100) < 1e-6, JSON.stringify(cards[0]));
 
     // Once the view rests, the scene is drawn for it and no longer moved on the screen.
