@@ -53,20 +53,35 @@ std::ptrdiff_t decode_strict(std::string_view text, std::uint8_t* out) {
     return (out - start) + (pad2 ? 1 : pad3 ? 2 : 3);
 }
 
-// Whether every character is of the alphabet, padding excluded: four independent accumulators let
-// the processor look up several characters at once.
+// Sixteen characters at a time, as a vector of the compiler's (plain SSE2 on x86-64).
+using Chars = unsigned char __attribute__((vector_size(16)));
+
+// 0 in each lane whose character is of the alphabet, padding excluded.
+Chars outside_alphabet(Chars c) {
+    const Chars letter = ((c | 0x20) - 'a') < 26;  // unsigned: anything below 'a' wraps far past 26
+    const Chars digit = (c - '0') < 10;
+    return ~(letter | digit | (c == '+') | (c == '/'));
+}
+
+// Whether every character is of the alphabet, padding excluded: a range test per character, sixteen
+// characters at once, several times faster than a table lookup each.
 bool all_in_alphabet(std::string_view text) {
-    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    std::uint8_t a = 0, b = 0, c = 0, d = 0;
+    const char* in = text.data();
+    Chars outside{};
     std::size_t i = 0;
-    for (; i + 4 <= text.size(); i += 4) {
-        a |= kValues[in[i]];
-        b |= kValues[in[i + 1]];
-        c |= kValues[in[i + 2]];
-        d |= kValues[in[i + 3]];
+    for (; i + sizeof(Chars) <= text.size(); i += sizeof(Chars)) {
+        Chars c;
+        std::memcpy(&c, in + i, sizeof c);
+        outside |= outside_alphabet(c);
     }
-    for (; i < text.size(); ++i) a |= kValues[in[i]];
-    return ((a | b | c | d) & 0xC0) == 0;
+    Chars tail;
+    std::memset(&tail, 'A', sizeof tail);
+    std::memcpy(&tail, in + i, text.size() - i);
+    outside |= outside_alphabet(tail);
+    for (std::size_t lane = 0; lane < sizeof(Chars); ++lane) {
+        if (outside[lane] != 0) return false;
+    }
+    return true;
 }
 
 }  // namespace

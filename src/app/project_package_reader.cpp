@@ -12,11 +12,13 @@
 #include <set>
 #include <span>
 #include <system_error>
+#include <thread>
 
 #include "app/base64_stream.hpp"
 #include "app/confined_paths.hpp"
 #include "app/package_paths.hpp"
 #include "app/package_scanner.hpp"
+#include "app/parallel_base64_files.hpp"
 
 namespace quillory::app {
 
@@ -256,9 +258,11 @@ std::expected<void, std::string> close_target(int fd, const fs::path& folder, co
 }
 
 // The second pass's sink: each Base64 text decoded into the file of its entry, a path written once.
+// The decoding and writing happen on several threads while the package is read on.
 class RestoringSink final : public ContentSink {
 public:
-    RestoringSink(const fs::path& folder, const CheckedPackage& checked) : folder_(folder), checked_(checked) {
+    RestoringSink(const fs::path& folder, const CheckedPackage& checked)
+        : folder_(folder), checked_(checked), files_(decoding_threads()) {
         for (std::size_t index = 0; index < checked.entries.size(); ++index) {
             if (checked.entries[index].ordinal) entry_of_.emplace(*checked.entries[index].ordinal, index);
         }
@@ -266,31 +270,28 @@ public:
 
     bool begin(std::size_t ordinal) override {
         const auto found = entry_of_.find(ordinal);
-        entry_ = nullptr;
+        writing_ = false;
         if (found == entry_of_.end()) return true;  // a text outside the files entries
         const PackageEntry& entry = checked_.entries[found->second];
         if (entry.is_dir || !written_.insert(entry.segments).second) return true;
         auto opened = open_target(folder_, entry);
         if (!opened) return fail(opened.error());
-        entry_ = &entry;
-        fd_ = *opened;
-        decoder_.reset();
-        return true;
+        writing_ = true;
+        const int fd = *opened;
+        return files_.begin(fd, joined(folder_, entry.segments),
+                            [fd, this, &entry] { return close_target(fd, folder_, entry); });
     }
-    bool piece(std::string_view base64) override { return entry_ == nullptr || decoder_.feed(base64, write_); }
+    bool piece(std::string_view base64) override { return !writing_ || files_.feed(base64); }
     bool end() override {
-        if (entry_ == nullptr) return true;
-        const bool decoded = decoder_.finish(write_);
-        auto closed = close_target(fd_, folder_, *entry_);
-        entry_ = nullptr;
-        if (!failure_.empty()) return false;
-        if (!closed) return fail(closed.error());
-        // Checked before: the package changed since.
-        return decoded || fail(std::string(kInvalidPackage));
+        if (!writing_) return true;
+        writing_ = false;
+        return files_.end();
     }
 
-    // Entries whose file holds no Base64 text are restored empty.
+    // Waits for the files still being written; then the entries whose file holds no Base64 text are
+    // restored empty.
     std::expected<void, std::string> restore_the_rest() {
+        if (auto failure = finish(); !failure.empty()) return std::unexpected(failure);
         for (const PackageEntry& entry : checked_.entries) {
             if (entry.is_dir || !written_.insert(entry.segments).second) continue;
             auto opened = open_target(folder_, entry);
@@ -299,9 +300,16 @@ public:
         }
         return {};
     }
-    const std::string& failure() const { return failure_; }
+    // The first failure, once the files being written were.
+    std::string finish() {
+        if (failure_.empty()) failure_ = files_.finish();
+        return failure_;
+    }
 
 private:
+    // Enough threads to decode at the speed the package is read, leaving the rest of the machine free.
+    static unsigned decoding_threads() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); }
+
     bool fail(std::string message) {
         if (failure_.empty()) failure_ = std::move(message);
         return false;
@@ -311,15 +319,9 @@ private:
     const CheckedPackage& checked_;
     std::map<std::size_t, std::size_t> entry_of_;  // ordinal of a Base64 text → its entry
     std::set<std::vector<std::string>> written_;
-    const PackageEntry* entry_ = nullptr;
-    int fd_ = -1;
-    Base64Stream decoder_;
-    Base64Stream::Sink write_ = [this](std::span<const std::uint8_t> bytes) {
-        auto written = write_all(fd_, joined(folder_, entry_->segments),
-                                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        return written || fail(written.error());
-    };
+    bool writing_ = false;
     std::string failure_;
+    ParallelBase64Files files_;  // last: its threads end before the members they use
 };
 
 }  // namespace
@@ -361,8 +363,9 @@ std::expected<RestoredPackage, std::string> restore_project_package(const fs::pa
     RestoringSink sink(*folder, checked);
     PackageScanner scanner(nullptr, sink);
     if (auto read = scan_package(package, scanner, 1, progress); !read) {
+        const std::string failure = sink.finish();
         if (!read.error().empty()) return std::unexpected(read.error());
-        return std::unexpected(sink.failure().empty() ? std::string(kInvalidPackage) : sink.failure());
+        return std::unexpected(failure.empty() ? std::string(kInvalidPackage) : failure);
     }
     if (auto rest = sink.restore_the_rest(); !rest) return std::unexpected(rest.error());
     for (const PackageEntry& entry : checked.entries) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/base64_stream.hpp"
+#include "base64_test_text.hpp"
 
 namespace quillory::app {
 namespace {
@@ -31,14 +32,6 @@ std::optional<std::string> decode(const std::string& text, std::size_t piece) {
     return bytes;
 }
 
-std::string encoded(const std::string& bytes) {
-    std::string text(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-    sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                      sodium_base64_VARIANT_ORIGINAL);
-    text.pop_back();
-    return text;
-}
-
 TEST(Base64Stream, DecodesTextsOfEveryPaddingInPiecesOfAnyLength) {
     std::string large(9 * 1024 * 1024 + 2, '\0');  // longer than a decoding block, two bytes in the last group
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 13 + i / 4093);
@@ -57,6 +50,16 @@ TEST(Base64Stream, RefusesAnythingButStrictStandardBase64) {
                                     std::string("aR=="), std::string("aGk=\n"), std::string("a-k="), std::string("a_k="),
                                     std::string("===="), std::string("aG==")}) {
         EXPECT_EQ(decode(text, 2), std::nullopt) << text;
+    }
+    // Each character next to a range of the alphabet, early and late in a text that is checked many
+    // characters at once.
+    const std::string valid = encoded(std::string(96, 'q'));
+    for (const char outside : {'@', '[', '`', '{', ':', '.', '*', '\x80', '\xC1', '\xFF', '\0', ' '}) {
+        for (const std::size_t at : {std::size_t{1}, std::size_t{37}, valid.size() - 6}) {
+            std::string text = valid;
+            text[at] = outside;
+            EXPECT_EQ(decode(text, 64), std::nullopt) << static_cast<int>(outside) << " at " << at;
+        }
     }
     // Padding in the middle of a text longer than a decoding block.
     EXPECT_EQ(decode("aGk=" + long_valid, 1 << 20), std::nullopt);
