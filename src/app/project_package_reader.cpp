@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <span>
 #include <system_error>
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr std::size_t kReadBlock = std::size_t{4} << 20;
+constexpr std::size_t kReadAlignment = 4096;
 
 std::unexpected<std::string> invalid() { return std::unexpected(std::string(kInvalidPackage)); }
 
@@ -58,7 +60,12 @@ std::expected<void, std::string> scan_package(const fs::path& path, PackageScann
     if (auto ok = open_package(path, opened); !ok) return ok;
     const std::uint64_t size = std::max<std::uint64_t>(opened.size, 1);
     ::posix_fadvise(opened.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    auto block = std::make_unique_for_overwrite<char[]>(kReadBlock);
+    // Page-aligned: the kernel copies into a buffer that is not aligned to a cache line several
+    // times slower, and malloc aligns to 16 bytes only.
+    struct AlignedFree {
+        void operator()(char* block) const { ::operator delete[](block, std::align_val_t{kReadAlignment}); }
+    };
+    const std::unique_ptr<char[], AlignedFree> block(new (std::align_val_t{kReadAlignment}) char[kReadBlock]);
     std::uint64_t read = 0;
     for (;;) {
         const ssize_t count = ::read(opened.fd, block.get(), kReadBlock);
