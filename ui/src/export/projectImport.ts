@@ -110,7 +110,9 @@ export async function importProjectPackage(onRestoring: () => void): Promise<Pro
   await restoreNotesAndTags(plan, newIds);
   await restoreArrows(plan, project.id, newIds);
 
-  await useNodeStore.getState().loadNodes(project.id);
-  await useRelationshipStore.getState().loadRelationships(project.id);
+  await Promise.all([
+    useNodeStore.getState().loadNodes(project.id),
+    useRelationshipStore.getState().loadRelationships(project.id),
+  ]);
   return project;
 }
