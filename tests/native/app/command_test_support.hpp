@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@
 namespace quillory::app::testing {
 
 using Json = nlohmann::json;
+
+// The whole content of a file, as bytes.
+inline std::string read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Stands in for the host: records the exit codes asked for.
 class RecordingExit : public ExitRequester {

@@ -14,11 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::int64_t modified_ms(const fs::path& path) {
     struct stat info{};
     EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;

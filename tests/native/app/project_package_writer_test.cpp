@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The layout the interface's JSON.stringify(value, null, 2) gives, built from a parsed value.
 void indent_like_the_page(const nlohmann::ordered_json& value, const std::string& indent, std::string& out) {
     const std::string inner = indent + "  ";
