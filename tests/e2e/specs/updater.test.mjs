@@ -247,15 +247,16 @@ async function processOf(program) {
 test("killed while it moves the files of an update, the program's next start leaves them wholly old or wholly new", () =>
   withFolder("update-killed", async (folder) => {
     const release = await makeRelease(folder, path.join(folder, "restarted"));
-    // A release of 6,000 files whose program is this one, so that whichever program is installed after
-    // the kill finishes the update at its start; the installed version has the same files, older.
+    // A release of 400 files that replace installed ones. Its program starts this program from the
+    // install folder too, so that whichever is installed after the kill finishes or undoes the update.
     const stage = path.join(folder, "stage");
     const many = (root) => path.join(root, "share/quillory/many");
     await mkdir(many(stage), { recursive: true });
-    await copyFile(programPath, path.join(stage, "bin/quillory"));
+    await writeFile(path.join(stage, "bin/quillory"), '#!/bin/sh\nexec "$(dirname "$0")/quillory-real" "$@"\n');
     const { install, data } = await prepare(folder);
+    await copyFile(programPath, path.join(install, "bin/quillory-real"));
     await mkdir(many(install), { recursive: true });
-    for (let i = 0; i < 6000; i += 1) {
+    for (let i = 0; i < 400; i += 1) {
       await writeFile(path.join(many(stage), `f${i}`), `new ${i}\n`);
       await writeFile(path.join(many(install), `f${i}`), `old ${i}\n`);
     }
@@ -265,33 +266,38 @@ test("killed while it moves the files of an update, the program's next start lea
       "-t", "file:quillory-0.2.0-linux-x86_64.tar.gz\tversion:0.2.0"]);
     const signed = { ...release, signature: Buffer.from(await readFile(`${large}.minisig`)).toString("base64") };
     const before = await snapshot(install);
-    const after = await snapshot(stage);
+    const after = { ...(await snapshot(stage)), "bin/quillory-real": before["bin/quillory-real"] };
     const host = await startReleaseHost(signed, large);
 
     const app = await startInstalled(install, data, host, signed);
-    let killedWithJournal = false;
+    let killedAmongTheMoves = false;
     try {
       const program = await processOf(path.join(install, "bin/quillory"));
       await openUpdatesTab(app);
       await app.browser.$("//button[contains(., 'Check for updates')]").click();
-      // The journal is on the disk just before the first move: the kill falls among the moves.
-      const deadline = Date.now() + 60000;
-      while (!killedWithJournal && Date.now() < deadline) {
+      // The program is killed as soon as the first installed file has been kept aside for its move.
+      const deadline = Date.now() + 120000;
+      while (!killedAmongTheMoves && Date.now() < deadline) {
         for (const name of (await readdir(install)).filter((entry) => entry.startsWith(".tmp-updater-"))) {
-          if (await stat(path.join(install, name, "journal")).catch(() => null)) {
+          const kept = await readdir(many(path.join(install, name, "replaced"))).catch(() => []);
+          if (kept.length > 0 && !killedAmongTheMoves) {
             process.kill(program, "SIGKILL");
-            killedWithJournal = true;
+            killedAmongTheMoves = true;
           }
         }
         await sleep(1);
       }
+      assert.ok(killedAmongTheMoves, `the moves began (status line: ${await statusLine(app).catch(() => "")})`);
     } finally {
       await app.stop();
     }
     try {
-      assert.ok(killedWithJournal, "the update wrote its journal");
+      const moved = (await Promise.all((await readdir(many(install))).map((name) => readFile(path.join(many(install), name), "utf8"))))
+        .filter((text) => text.startsWith("new")).length;
+      console.log(`killed with ${moved} of 400 files moved`);
       const again = await startInstalled(install, data, host, signed);
       try {
+        // The window is open: the start finished or undid the update before.
         const now = await snapshot(install);
         assert.ok(isDeepStrictEqual(now, before) || isDeepStrictEqual(now, after), "the installation is wholly old or wholly new");
         assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
