@@ -130,7 +130,7 @@ TEST_F(UpdateInterruption, KilledBeforeAnyChangeOfItsMovesTheNextStartLeavesItWh
     EXPECT_EQ(tree_of(prefix_), new_tree_);
 }
 
-TEST_F(UpdateInterruption, ARecoveryThatIsKilledToIsFinishedByTheNextStart) {
+TEST_F(UpdateInterruption, ARecoveryKilledInItsTurnIsFinishedByTheNextStart) {
     const std::size_t before_first_move = 2;
     const std::size_t in_the_middle = (before_first_move + last_move_) / 2;
     const std::size_t after_last_move = last_move_ + 1;
