@@ -113,17 +113,30 @@ std::expected<void, std::string> prepare_kept_folders(const ReplacementFolder& f
     return sync_folders_under(folder.kept());
 }
 
-// Moves one file over the installed one, keeping the installed one under a second name first.
+// Gives every installed file that the moves replace a second name under the kept folder, and flushes
+// those folders to the disk: from then on each old copy survives a power cut, whatever the moves that
+// follow reach. Gives, for each file, whether it has its second name; where links are not possible the
+// installed file is moved aside at its turn instead.
+std::expected<std::vector<bool>, std::string> keep_installed_files(const ReplacementFolder& folder,
+                                                                   const fs::path& installed,
+                                                                   const ReplacementJournal& journal) {
+    std::vector<bool> linked;
+    for (const auto& file : journal.files) {
+        linked.push_back(file.replaces_installed &&
+                         ::link((installed / file.relative).c_str(), (folder.kept() / file.relative).c_str()) == 0);
+    }
+    if (auto synced = sync_folders_under(folder.kept()); !synced) return std::unexpected(synced.error());
+    return linked;
+}
+
+// Moves one file over the installed one in one rename; an installed file without a second name is
+// moved aside just before.
 std::expected<void, std::string> move_file(const ReplacementFolder& folder, const fs::path& installed,
-                                           const ReplacementJournal::File& file) {
+                                           const ReplacementJournal::File& file, bool linked) {
     const auto target = installed / file.relative;
-    if (file.replaces_installed) {
-        const auto kept = folder.kept() / file.relative;
-        // A second name keeps the installed file in place until the new one replaces it in one
-        // rename; where links are not possible it is moved aside for that moment.
-        if (::link(target.c_str(), kept.c_str()) != 0 && ::rename(target.c_str(), kept.c_str()) != 0) {
-            return std::unexpected("Cannot keep the installed " + file.relative.string() + ": " + system_message(errno));
-        }
+    if (file.replaces_installed && !linked &&
+        ::rename(target.c_str(), (folder.kept() / file.relative).c_str()) != 0) {
+        return std::unexpected("Cannot keep the installed " + file.relative.string() + ": " + system_message(errno));
     }
     if (::rename((folder.staged() / file.relative).c_str(), target.c_str()) != 0) {
         return std::unexpected("Cannot install " + file.relative.string() + ": " + system_message(errno));
@@ -177,8 +190,14 @@ std::expected<void, ReplacementFailure> replace_files(const ReplacementFolder& f
         return std::unexpected(ReplacementFailure{written.error() + "; nothing was changed"});
     }
     auto moved = make_folders(installed, journal);
-    for (auto file = journal.files.begin(); moved && file != journal.files.end(); ++file) {
-        moved = move_file(folder, installed, *file);
+    std::vector<bool> linked;
+    if (moved) {
+        auto kept = keep_installed_files(folder, installed, journal);
+        if (kept) linked = std::move(*kept);
+        else moved = std::unexpected(kept.error());
+    }
+    for (std::size_t i = 0; moved && i < journal.files.size(); ++i) {
+        moved = move_file(folder, installed, journal.files[i], linked[i]);
     }
     if (!moved) {
         const auto stuck = undo_moves(folder, installed, journal);

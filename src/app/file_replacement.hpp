@@ -32,9 +32,9 @@ struct ReplacementFailure {
 };
 
 // Moves `folder`.staged()/<file> to `installed`/<file> for every file of `order`, in that order, the
-// last one being the one whose arrival completes the installation. The journal of the moves is on
-// the disk before the first one; each file it replaces is kept under `folder`.kept() until every new
-// one is in place. When a step fails, the moves are undone as recover_replacement undoes them. The
+// last one being the one whose arrival completes the installation. The journal of the moves, and a
+// second name under `folder`.kept() for each installed file that they replace, are on the disk before
+// the first one; the kept copies stay until every new file is in place. When a step fails, the moves are undone as recover_replacement undoes them. The
 // folders it wrote into are flushed to the disk at the end either way; on success, and after a
 // complete undo, the journal is gone and the working folder holds nothing that is needed.
 std::expected<void, ReplacementFailure> replace_files(const ReplacementFolder& folder,

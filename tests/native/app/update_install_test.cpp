@@ -3,6 +3,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "file_call_interposer.hpp"
 #include "update_install_fixture.hpp"
 
@@ -54,6 +57,42 @@ TEST_F(UpdateInstall, EveryNewFileIsOnTheDiskBeforeTheFirstMoveAndTheFoldersAfte
     for (const char* folder : {"/bin", "/share/icons", "/share", "/share/applications"}) {
         EXPECT_GT(position("sync " + prefix_.string() + folder), last_move) << folder;
         EXPECT_LT(position("sync " + prefix_.string() + folder), static_cast<std::ptrdiff_t>(calls.size())) << folder;
+    }
+}
+
+TEST_F(UpdateInstall, TheJournalAndASecondNameForEachReplacedFileAreOnTheDiskBeforeTheFirstMove) {
+    const auto update = staged_update();
+    start_recording_file_calls();
+    const auto installed = install(update);
+    const auto calls = stop_recording_file_calls();
+    ASSERT_TRUE(installed) << installed.error();
+
+    const auto position_after = [&](std::ptrdiff_t start, const std::function<bool(const std::string&)>& is) {
+        return std::find_if(calls.begin() + start, calls.end(), is) - calls.begin();
+    };
+    const auto first_move = position_after(0, [&](const std::string& call) {
+        return call.starts_with("rename " + prefix_.string() + "/") && call.find("/.tmp-updater-") == std::string::npos;
+    });
+    ASSERT_LT(first_move, static_cast<std::ptrdiff_t>(calls.size()));
+    const auto journal = position_after(0, [](const std::string& call) { return call.starts_with("rename ") && call.ends_with("/journal"); });
+    ASSERT_LT(journal, first_move);
+    const auto work = calls[journal].substr(std::string("rename ").size(), calls[journal].size() - 15);
+    ASSERT_TRUE(fs::path(work).filename().string().starts_with(".tmp-updater-")) << work;
+    EXPECT_LT(position_after(0, [&](const std::string& call) { return call == "sync " + work + "/journal.new"; }), journal);
+    EXPECT_LT(position_after(journal, [&](const std::string& call) { return call == "sync " + work; }), first_move);
+
+    // Each installed file that the update replaces (the program and the icon, not the file that it
+    // adds), then the folders of those second names.
+    std::ptrdiff_t last_link = 0;
+    for (const char* file : {"bin/quillory", "share/icons/q.png"}) {
+        const auto link = position_after(0, [&](const std::string& call) { return call == "link " + work + "/replaced/" + file; });
+        EXPECT_LT(link, first_move) << file;
+        last_link = std::max(last_link, link);
+    }
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("link "); }), 2);
+    for (const char* folder : {"/replaced/bin", "/replaced/share/icons", "/replaced"}) {
+        EXPECT_LT(position_after(last_link, [&](const std::string& call) { return call == "sync " + work + folder; }), first_move)
+            << folder;
     }
 }
 
