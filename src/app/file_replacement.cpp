@@ -99,8 +99,7 @@ std::string joined(const std::vector<fs::path>& files) {
     return names;
 }
 
-// Makes the folders of the kept copies before the first move and flushes them with the working folder,
-// so that a kept copy is never lost with its folder.
+// Makes the folders that the kept copies go into.
 std::expected<void, std::string> prepare_kept_folders(const ReplacementFolder& folder, const ReplacementJournal& journal) {
     std::error_code error;
     fs::create_directory(folder.kept(), error);
@@ -110,7 +109,7 @@ std::expected<void, std::string> prepare_kept_folders(const ReplacementFolder& f
         fs::create_directories((folder.kept() / file.relative).parent_path(), error);
         if (error) return std::unexpected("Cannot keep the installed " + file.relative.string() + ": " + error.message());
     }
-    return sync_folders_under(folder.kept());
+    return {};
 }
 
 // Gives every installed file that the moves replace a second name under the kept folder, and flushes
