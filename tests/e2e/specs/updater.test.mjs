@@ -275,12 +275,14 @@ test("killed while it moves the files of an update, the program's next start lea
       const program = await processOf(path.join(install, "bin/quillory"));
       await openUpdatesTab(app);
       await app.browser.$("//button[contains(., 'Check for updates')]").click();
-      // The program is killed as soon as the first installed file has been kept aside for its move.
+      // The program is killed as soon as the first new file has left the unpacked update for its place
+      // (the journal is written once the update is unpacked).
       const deadline = Date.now() + 120000;
       while (!killedAmongTheMoves && Date.now() < deadline) {
         for (const name of (await readdir(install)).filter((entry) => entry.startsWith(".tmp-updater-"))) {
-          const kept = await readdir(many(path.join(install, name, "replaced"))).catch(() => []);
-          if (kept.length > 0 && !killedAmongTheMoves) {
+          const journal = await stat(path.join(install, name, "journal")).catch(() => null);
+          const unmoved = await readdir(many(path.join(install, name, "files"))).catch(() => []);
+          if (journal && unmoved.length < 400 && !killedAmongTheMoves) {
             process.kill(program, "SIGKILL");
             killedAmongTheMoves = true;
           }
