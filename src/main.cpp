@@ -1,5 +1,5 @@
-// The program's entry: registers the host extensions and the hooks, builds the application context
-// on its own thread, then runs the window and its event loop.
+// The program's entry: finishes or undoes an update that was cut off, registers the host extensions and
+// the hooks, builds the application context on its own thread, then runs the window and its event loop.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -46,6 +46,7 @@ void invoke_handler(host::Host& host, host::CommandRequest request) {
 }
 
 int run(host::RunOptions options, host::UpdaterSettings updater) {
+    host::finish_interrupted_updates();
     host::Host host;
     host.add_extension(host::make_opener_extension());
     host.add_extension(host::make_dialog_extension());

@@ -38,7 +38,8 @@ int lock_folder(const fs::path& folder) {
 }
 
 // The update's working folder, locked while the update runs so that no other update takes it for a
-// leftover, and removed however the update ends unless it still holds files that are needed.
+// leftover, and removed however the update ends unless its journal is still open: then it holds the
+// only copies of installed files, and the next start, or the next update, tries again to put them back.
 class TemporaryFolder {
 public:
     static std::expected<TemporaryFolder, std::string> create_in(const fs::path& parent) {
@@ -52,62 +53,19 @@ public:
         : path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, -1)) {}
     TemporaryFolder& operator=(TemporaryFolder&&) = delete;
     ~TemporaryFolder() {
-        if (!path_.empty()) {
-            std::error_code ignored;
+        std::error_code ignored;
+        if (!path_.empty() && !fs::exists(fs::symlink_status(ReplacementFolder{path_}.journal(), ignored))) {
             fs::remove_all(path_, ignored);
         }
         if (lock_ >= 0) ::close(lock_);
     }
     const fs::path& path() const { return path_; }
 
-    // Keeps the folder under a name that no later update removes; gives that name.
-    fs::path keep() {
-        auto kept = path_;
-        kept.replace_filename(".updater-kept-" + path_.filename().string().substr(kTemporaryPrefix.size()));
-        if (::rename(path_.c_str(), kept.c_str()) != 0) kept = path_;
-        path_.clear();
-        return kept;
-    }
-
 private:
     TemporaryFolder(fs::path path, int lock) : path_(std::move(path)), lock_(lock) {}
     fs::path path_;
     int lock_;
 };
-
-// Removes the working folders that interrupted updates left behind; one that a running update holds
-// locked is left alone.
-void remove_leftover_folders(const fs::path& prefix) {
-    std::vector<fs::path> leftovers;
-    std::error_code error;
-    for (auto entry = fs::directory_iterator(prefix, error); !error && entry != fs::directory_iterator();
-         entry.increment(error)) {
-        std::error_code ignored;
-        if (entry->path().filename().string().starts_with(kTemporaryPrefix) && !entry->is_symlink(ignored) &&
-            entry->is_directory(ignored)) {
-            leftovers.push_back(entry->path());
-        }
-    }
-    for (const auto& folder : leftovers) {
-        const int lock = lock_folder(folder);  // O_NOFOLLOW: a link put in its place is not followed
-        if (lock < 0) continue;
-        fs::remove_all(folder, error);
-        ::close(lock);
-    }
-}
-
-// Flushes every folder under `root`, and `root` itself, to the disk.
-std::expected<void, std::string> sync_folders_under(const fs::path& root) {
-    std::error_code error;
-    for (auto entry = fs::recursive_directory_iterator(root, error); !error && entry != fs::recursive_directory_iterator();
-         entry.increment(error)) {
-        std::error_code ignored;
-        if (entry->is_symlink(ignored) || !entry->is_directory(ignored)) continue;
-        if (auto synced = sync_to_disk(entry->path()); !synced) return synced;
-    }
-    if (error) return std::unexpected("Cannot flush the unpacked update: " + error.message());
-    return sync_to_disk(root);
-}
 
 // The entry's path with "." parts and empty parts dropped; nothing when it is absolute or climbs out.
 std::optional<fs::path> safe_relative_path(std::string_view name) {
@@ -224,13 +182,43 @@ std::expected<std::vector<fs::path>, std::string> unpack_package(const fs::path&
     return files;
 }
 
+std::vector<std::string> recover_interrupted_updates(const fs::path& prefix) {
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    for (auto entry = fs::directory_iterator(prefix, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (entry->path().filename().string().starts_with(kTemporaryPrefix) && !entry->is_symlink(ignored) &&
+            entry->is_directory(ignored)) {
+            leftovers.push_back(entry->path());
+        }
+    }
+    std::vector<std::string> failures;
+    for (const auto& folder : leftovers) {
+        const int lock = lock_folder(folder);  // O_NOFOLLOW: a link put in its place is not followed
+        if (lock < 0) continue;  // an update under way holds it
+        // Only a folder whose journal is closed holds nothing that is needed.
+        if (const auto recovered = recover_replacement(ReplacementFolder{folder}, prefix); recovered) {
+            fs::remove_all(folder, error);
+        } else {
+            failures.push_back("The update cut off in " + folder.string() + " could not be finished or undone: " +
+                               recovered.error());
+        }
+        ::close(lock);
+    }
+    return failures;
+}
+
 std::expected<void, std::string> download_and_install_update(const AvailableUpdate& update,
                                                              const UpdatePublicKey& key,
                                                              const InstallTarget& target,
                                                              const DownloadToFile& download,
                                                              const DownloadProgress& progress) {
     if (!is_https_url(update.release.url)) return std::unexpected(std::string(kInsecureDownloadMessage));
-    remove_leftover_folders(target.prefix);
+    // An installation left mixed by an update that was cut off is made whole before it is updated again.
+    if (const auto unfinished = recover_interrupted_updates(target.prefix); !unfinished.empty()) {
+        return std::unexpected(unfinished.front());
+    }
     auto temporary = TemporaryFolder::create_in(target.prefix);
     if (!temporary) return std::unexpected(temporary.error());
     const auto package = temporary->path() / kPackageName;
@@ -254,7 +242,8 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
                                std::string(kUpdatePlatformKey) + ")");
     }
 
-    const auto unpacked = temporary->path() / "files";
+    const ReplacementFolder work{temporary->path()};
+    const auto unpacked = work.staged();
     std::error_code error;
     fs::create_directory(unpacked, error);
     if (error) return std::unexpected("Cannot unpack the update: " + error.message());
@@ -285,11 +274,10 @@ std::expected<void, std::string> download_and_install_update(const AvailableUpda
         if (relative != target.program) order.push_back(relative);
     }
     order.push_back(target.program);
-    auto replaced = replace_files(unpacked, target.prefix, order, temporary->path() / "replaced");
+    auto replaced = replace_files(work, target.prefix, order);
     if (!replaced && replaced.error().backup_still_needed) {
-        const auto kept = temporary->keep();
         return std::unexpected(replaced.error().message + " (the installed versions are kept in " +
-                               (kept / "replaced").string() + ")");
+                               work.kept().string() + "; the next start tries again to put them back)");
     }
     if (!replaced) return std::unexpected(replaced.error().message);
     return {};

@@ -2,9 +2,11 @@
 //
 // The package is a .tar.gz of the installed layout (bin/quillory, share/…). It is downloaded into a new
 // ".tmp-updater-*" folder inside the install folder, so that every file can be moved over the installed
-// one with a rename on the same file system; the program itself is moved last, and a failed move puts
-// the installed files back. The temporary folder is removed on every path, and the ones that an
-// interrupted update left are removed when the next update starts.
+// one with a rename on the same file system; the program itself is moved last. The moves are recorded
+// in a journal in that folder before the first one, so that an update cut off in the middle is
+// finished or undone from it at the next start; a failed move puts the installed files back at once.
+// The temporary folder is removed however the update ends, unless it still holds the only copies of
+// installed files.
 #pragma once
 
 #include <cstdint>
@@ -43,9 +45,15 @@ std::expected<InstallTarget, std::string> install_target_of(const std::filesyste
 std::expected<std::vector<std::filesystem::path>, std::string> unpack_package(const std::filesystem::path& archive,
                                                                               const std::filesystem::path& into);
 
+// Finishes or undoes the updates of the install folder `prefix` that were cut off in the middle of their
+// moves, and removes their working folders; a folder that a running update holds is left alone. Gives
+// one message for each working folder that could not be finished or undone, and is therefore kept.
+std::vector<std::string> recover_interrupted_updates(const std::filesystem::path& prefix);
+
 // Downloads the update's package, checks its signature, that its signed version is newer than the
 // running one and that the platform its signed file name gives is this one, unpacks it and moves its
-// files into the install folder. Nothing is installed when any step fails.
+// files into the install folder. Nothing is installed when any step fails, nor while an earlier update
+// that was cut off cannot be finished or undone.
 std::expected<void, std::string> download_and_install_update(const AvailableUpdate& update,
                                                              const UpdatePublicKey& key,
                                                              const InstallTarget& target,

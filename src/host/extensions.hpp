@@ -59,5 +59,8 @@ struct UpdaterSettings {
 // The compiled-in feed and key.
 UpdaterSettings default_updater_settings();
 std::unique_ptr<Extension> make_updater_extension(UpdaterSettings settings);
+// Finishes or undoes an update of the running program's install folder that was cut off in the middle
+// of its moves; what cannot be is reported on the standard error stream. Runs before the window opens.
+void finish_interrupted_updates();
 
 }  // namespace quillory::host

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -169,6 +170,13 @@ UpdaterSettings default_updater_settings() {
 
 std::unique_ptr<Extension> make_updater_extension(UpdaterSettings settings) {
     return std::make_unique<UpdaterExtension>(std::move(settings));
+}
+
+void finish_interrupted_updates() {
+    // A program started from its build folder has no install folder, and nothing to finish.
+    const auto target = app::install_target_of(running_program());
+    if (!target) return;
+    for (const auto& failure : app::recover_interrupted_updates(target->prefix)) std::fprintf(stderr, "%s\n", failure.c_str());
 }
 
 }  // namespace quillory::host

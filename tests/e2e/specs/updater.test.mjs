@@ -5,12 +5,12 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { createHash, randomBytes } from "node:crypto";
-import { chmod, copyFile, mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
+import { chmod, copyFile, mkdir, mkdtemp, readFile, readdir, readlink, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:https";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
-import { promisify } from "node:util";
+import { isDeepStrictEqual, promisify } from "node:util";
 import { programPath, repoDir, screenshot, startQuillory } from "../lib/quillory.mjs";
 
 const run = promisify(execFile);
@@ -226,6 +226,87 @@ test("with the launch check on the program installs the signed release by itself
       assert.equal(await readFile(path.join(install, "share/quillory/release.txt"), "utf8"), "0.2.0\n");
     } finally {
       await app.stop();
+      await host.close();
+    }
+  }));
+
+// The process id of the program started from `program`, found by its executable.
+async function processOf(program) {
+  const deadline = Date.now() + 10000;
+  while (Date.now() < deadline) {
+    for (const name of await readdir("/proc")) {
+      if (!/^\d+$/.test(name)) continue;
+      const exe = await readlink(path.join("/proc", name, "exe")).catch(() => "");
+      if (exe === program) return Number(name);
+    }
+    await sleep(100);
+  }
+  throw new Error(`no process runs ${program}`);
+}
+
+test("killed while it moves the files of an update, the program's next start leaves them wholly old or wholly new", () =>
+  withFolder("update-killed", async (folder) => {
+    const release = await makeRelease(folder, path.join(folder, "restarted"));
+    // A release of 400 files that replace installed ones. Its program starts this program from the
+    // install folder too, so that whichever is installed after the kill finishes or undoes the update.
+    const stage = path.join(folder, "stage");
+    const many = (root) => path.join(root, "share/quillory/many");
+    await mkdir(many(stage), { recursive: true });
+    await writeFile(path.join(stage, "bin/quillory"), '#!/bin/sh\nexec "$(dirname "$0")/quillory-real" "$@"\n');
+    const { install, data } = await prepare(folder);
+    await copyFile(programPath, path.join(install, "bin/quillory-real"));
+    await mkdir(many(install), { recursive: true });
+    for (let i = 0; i < 400; i += 1) {
+      await writeFile(path.join(many(stage), `f${i}`), `new ${i}\n`);
+      await writeFile(path.join(many(install), `f${i}`), `old ${i}\n`);
+    }
+    const large = path.join(folder, "quillory-0.2.0-linux-x86_64.tar.gz");
+    await run("tar", ["-czf", large, "-C", stage, "."]);
+    await run("minisign", ["-S", "-q", "-s", secretKey, "-m", large, "-x", `${large}.minisig`,
+      "-t", "file:quillory-0.2.0-linux-x86_64.tar.gz\tversion:0.2.0"]);
+    const signed = { ...release, signature: Buffer.from(await readFile(`${large}.minisig`)).toString("base64") };
+    const before = await snapshot(install);
+    const after = { ...(await snapshot(stage)), "bin/quillory-real": before["bin/quillory-real"] };
+    const host = await startReleaseHost(signed, large);
+
+    const app = await startInstalled(install, data, host, signed);
+    let killedAmongTheMoves = false;
+    try {
+      const program = await processOf(path.join(install, "bin/quillory"));
+      await openUpdatesTab(app);
+      await app.browser.$("//button[contains(., 'Check for updates')]").click();
+      // The program is killed as soon as the first new file has left the unpacked update for its place
+      // (the journal is written once the update is unpacked).
+      const deadline = Date.now() + 120000;
+      while (!killedAmongTheMoves && Date.now() < deadline) {
+        for (const name of (await readdir(install)).filter((entry) => entry.startsWith(".tmp-updater-"))) {
+          const journal = await stat(path.join(install, name, "journal")).catch(() => null);
+          const unmoved = await readdir(many(path.join(install, name, "files"))).catch(() => []);
+          if (journal && unmoved.length < 400 && !killedAmongTheMoves) {
+            process.kill(program, "SIGKILL");
+            killedAmongTheMoves = true;
+          }
+        }
+        await sleep(1);
+      }
+      assert.ok(killedAmongTheMoves, `the moves began (status line: ${await statusLine(app).catch(() => "")})`);
+    } finally {
+      await app.stop();
+    }
+    try {
+      const moved = (await Promise.all((await readdir(many(install))).map((name) => readFile(path.join(many(install), name), "utf8"))))
+        .filter((text) => text.startsWith("new")).length;
+      console.log(`killed with ${moved} of 400 files moved`);
+      const again = await startInstalled(install, data, host, signed);
+      try {
+        // The window is open: the start finished or undid the update before.
+        const now = await snapshot(install);
+        assert.ok(isDeepStrictEqual(now, before) || isDeepStrictEqual(now, after), "the installation is wholly old or wholly new");
+        assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
+      } finally {
+        await again.stop();
+      }
+    } finally {
       await host.close();
     }
   }));
