@@ -1,0 +1,123 @@
+// Ending the program keeps what was typed: notes typed into a card's or the project's notes box and
+// followed at once by Ctrl+Q or the window's close button are stored before the program ends, and a
+// page that does not answer does not keep it from ending.
+import assert from "node:assert/strict";
+import { execFile } from "node:child_process";
+import path from "node:path";
+import { test } from "node:test";
+import { promisify } from "node:util";
+import { clickAt, openBoard, screenOfBoard, toolbarButton, waitFor, xdotool } from "../lib/boardControls.mjs";
+import { exitRecorder, pressCloseButton, screenshot, startQuillory } from "../lib/quillory.mjs";
+
+const run = promisify(execFile);
+
+// Runs `body` with a program whose ending is recorded; the data folder stays until body has read it.
+async function withEndingProgram(name, body) {
+  const recorder = await exitRecorder();
+  const app = await startQuillory({ program: recorder.program });
+  try {
+    await body(app, recorder);
+  } catch (error) {
+    console.error(`screenshot of the failure: ${await screenshot(name)}`);
+    throw error;
+  } finally {
+    await app.stop();
+    await recorder.remove();
+  }
+}
+
+// Reads the stored database of the ended program.
+async function query(app, sql) {
+  const database = path.join(app.dataHome, "Quillory/Quillory/data/quillory.db");
+  const { stdout } = await run("sqlite3", ["-json", database, sql]);
+  return stdout.trim() ? JSON.parse(stdout) : [];
+}
+
+const TYPED = "Seen at the scene";
+
+const exits = {
+  // Pressed straight after the typing, while keys may still be on their way to the page.
+  "Ctrl+Q": (app) => app.key("ctrl+q"),
+  // A hand needs longer than the page to get from the keys to the button: the text is in the box, and
+  // its save still waits for the pause.
+  async "the window's close button"(app, notes) {
+    await waitFor(
+      app,
+      () =>
+        app.browser.execute(
+          (box, line) => ({
+            value: document.querySelector(box).value,
+            line: document.querySelector(`[data-testid=${line}]`)?.textContent,
+          }),
+          notes.box,
+          notes.line,
+        ),
+      (shown) => shown.value === TYPED,
+      "the typed text in the box",
+    ).then((shown) => assert.equal(shown.line, "Saving..."));
+    await pressCloseButton(app.window);
+  },
+};
+
+// The notes boxes: how to show one (a board with a card selected, or with none) and where its text is stored.
+const notesBoxes = {
+  card: {
+    box: "textarea[aria-label=Notes]",
+    line: "notes-save-line",
+    stored: "SELECT notes FROM nodes",
+    async show(app) {
+      await openBoard(app, [{ name: "memo.txt", posX: 0, posY: 0 }]);
+      const screen = await screenOfBoard(app);
+      await clickAt(await screen({ x: 100, y: 40 }));
+    },
+  },
+  project: {
+    box: "textarea[aria-label='Project notes']",
+    line: "project-notes-save-line",
+    stored: "SELECT notes FROM projects",
+    show: (app) => openBoard(app, []),
+  },
+};
+
+for (const [exitName, exit] of Object.entries(exits)) {
+  for (const [kind, notes] of Object.entries(notesBoxes)) {
+    test(`${kind} notes typed and followed at once by ${exitName} are stored`, () =>
+      withEndingProgram(`exit-saves-${kind}-${exitName}`, async (app, recorder) => {
+        await notes.show(app);
+        const box = await app.browser.$(notes.box);
+        await box.waitForDisplayed({ timeout: 5000 });
+        await box.click();
+        await xdotool("type", "--delay", 15, TYPED);
+        await exit(app, notes);
+        assert.equal(await recorder.exited(), "0");
+        assert.deepEqual(await query(app, notes.stored), [{ notes: TYPED }]);
+      }));
+  }
+}
+
+test("a page that does not answer does not keep the program from ending", () =>
+  withEndingProgram("exit-saves-silent-page", async (app, recorder) => {
+    await openBoard(app, []);
+    await app.browser.executeAsync((done) => {
+      window.quillory.listen("app://before-exit", () => new Promise(() => {})).then(() => done());
+    });
+    await app.key("ctrl+q");
+    assert.equal(await recorder.exited({ timeout: 15000 }), "0");
+  }));
+
+test("a view change still waiting to be stored is stored when the program ends", () =>
+  withEndingProgram("exit-saves-view", async (app, recorder) => {
+    const { project } = await openBoard(app, [{ name: "memo.txt", posX: 0, posY: 0 }]);
+    // The board's view is stored a second after it changed; wait for the view that openBoard set.
+    await waitFor(
+      app,
+      () => query(app, `SELECT pan_y FROM projects WHERE id = ${project.id}`),
+      (rows) => rows[0]?.pan_y === 80,
+      "the view of the board stored",
+    );
+    await (await toolbarButton(app, "Zoom In (Ctrl++)")).click();
+    await app.key("ctrl+q");
+    assert.equal(await recorder.exited(), "0");
+    const [view] = await query(app, `SELECT zoom FROM projects WHERE id = ${project.id}`);
+    assert.ok(Math.abs(view.zoom - 0.77) < 1e-9, JSON.stringify(view));
+  }));
