@@ -13,7 +13,11 @@
 //     app.browser;                                          // the webdriverio browser, for the page itself
 //     const source = await startDragSource([file]);         // a window offering `file` as a file drag
 //     await dragWithMouse(source.center, { x: 400, y: 300 }); // press, move in steps, release
+//     await pressCloseButton(app.window);                   // the window's close button
 //   }));
+//
+// To see how the program ends, start it as exitRecorder().program and wait for recorder.exited();
+// app.dataHome stays until app.stop(), so the database can be read after the program has ended.
 //
 // withQuillory gives each call a fresh data folder (XDG_DATA_HOME, removed afterwards), a WebKitWebDriver
 // on a free port and a session that starts the program with --automation; when the body throws, a
