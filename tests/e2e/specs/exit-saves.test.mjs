@@ -1,6 +1,7 @@
 // Ending the program keeps what was typed: notes typed into a card's or the project's notes box and
-// followed at once by Ctrl+Q or the window's close button are stored before the program ends, and a
-// page that does not answer does not keep it from ending.
+// followed at once by Ctrl+Q, the window's close button or quit_app are stored before the program
+// ends; requests made meanwhile do not stack, and a page that does not answer does not keep it from
+// ending.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import path from "node:path";
@@ -35,27 +36,44 @@ async function query(app, sql) {
 
 const TYPED = "Seen at the scene";
 
+// The program's command to end it, called from the page without waiting for its answer.
+const invokeQuitApp = (app) =>
+  app.browser
+    .execute(() => {
+      window.quillory.invoke("quit_app", {});
+    })
+    .catch(() => {});
+
+// Waits until the page shows the typed text in the box while its save still waits for the pause.
+async function typedTextShown(app, notes) {
+  const shown = await waitFor(
+    app,
+    () =>
+      app.browser.execute(
+        (box, line) => ({
+          value: document.querySelector(box).value,
+          line: document.querySelector(`[data-testid=${line}]`)?.textContent,
+        }),
+        notes.box,
+        notes.line,
+      ),
+    (now) => now.value === TYPED,
+    "the typed text in the box",
+  );
+  assert.equal(shown.line, "Saving...");
+}
+
 const exits = {
   // Pressed straight after the typing, while keys may still be on their way to the page.
   "Ctrl+Q": (app) => app.key("ctrl+q"),
-  // A hand needs longer than the page to get from the keys to the button: the text is in the box, and
-  // its save still waits for the pause.
+  // A hand needs longer than the page to get from the keys to the button, or to quit_app.
   async "the window's close button"(app, notes) {
-    await waitFor(
-      app,
-      () =>
-        app.browser.execute(
-          (box, line) => ({
-            value: document.querySelector(box).value,
-            line: document.querySelector(`[data-testid=${line}]`)?.textContent,
-          }),
-          notes.box,
-          notes.line,
-        ),
-      (shown) => shown.value === TYPED,
-      "the typed text in the box",
-    ).then((shown) => assert.equal(shown.line, "Saving..."));
+    await typedTextShown(app, notes);
     await pressCloseButton(app.window);
+  },
+  async quit_app(app, notes) {
+    await typedTextShown(app, notes);
+    await invokeQuitApp(app);
   },
 };
 
@@ -103,6 +121,32 @@ test("a page that does not answer does not keep the program from ending", () =>
     });
     await app.key("ctrl+q");
     assert.equal(await recorder.exited({ timeout: 15000 }), "0");
+  }));
+
+test("exit requests made while the page finishes its saves are not stacked; the program waits for the page", () =>
+  withEndingProgram("exit-saves-repeated", async (app, recorder) => {
+    await openBoard(app, []);
+    // A listener that notes each request in the database at once, and its own answer after a while.
+    await app.browser.executeAsync((done) => {
+      const note = (key, value) => window.quillory.invoke("set_app_preference", { key, value });
+      let requests = 0;
+      window.quillory
+        .listen("app://before-exit", async () => {
+          requests += 1;
+          await note("e2e_exit_requests", String(requests));
+          await new Promise((resolve) => setTimeout(resolve, 700));
+          await note("e2e_exit_answered", "yes");
+        })
+        .then(() => done());
+    });
+    await app.key("ctrl+q");
+    await pressCloseButton(app.window);
+    await invokeQuitApp(app);
+    assert.equal(await recorder.exited(), "0");
+    assert.deepEqual(await query(app, "SELECT key, value FROM preferences WHERE key LIKE 'e2e_exit_%' ORDER BY key"), [
+      { key: "e2e_exit_answered", value: "yes" },
+      { key: "e2e_exit_requests", value: "1" },
+    ]);
   }));
 
 test("a view change still waiting to be stored is stored when the program ends", () =>
