@@ -102,33 +102,39 @@ void on_data(GtkWidget* view, GdkDragContext* drag, gint, gint, GtkSelectionData
     if (drag != state.drag || state.pending == Pending::None) return;
     g_signal_stop_emission_by_name(view, "drag-data-received");
     gchar** uris = gtk_selection_data_get_uris(selection);
-    auto paths = paths_from_uris(uris);
+    auto dragged = paths_from_uris(uris);
     g_strfreev(uris);
     const auto pending = state.pending;
     state.pending = Pending::None;
     if (pending == Pending::Enter) {
         state.entered = true;
-        state.host->file_drag({FileDragEvent::Stage::Enter, std::move(paths), state.x, state.y});
+        state.host->file_drag({FileDragEvent::Stage::Enter, std::move(dragged.paths), state.x, state.y});
         return;
     }
     const double x = state.x;
     const double y = state.y;
     reset(state);
     gtk_drag_finish(drag, TRUE, FALSE, time);
-    state.host->file_drag({FileDragEvent::Stage::Drop, std::move(paths), x, y});
+    state.host->file_drag({FileDragEvent::Stage::Drop, std::move(dragged.paths), x, y, std::move(dragged.skipped)});
 }
 
 }  // namespace
 
-std::vector<std::string> paths_from_uris(const char* const* uris) {
-    std::vector<std::string> paths;
+DraggedPaths paths_from_uris(const char* const* uris) {
+    DraggedPaths dragged;
     for (; uris != nullptr && *uris != nullptr; ++uris) {
         gchar* path = g_filename_from_uri(*uris, nullptr, nullptr);
         if (path == nullptr) continue;
-        if (g_utf8_validate(path, -1, nullptr)) paths.emplace_back(path);
+        if (g_utf8_validate(path, -1, nullptr)) {
+            dragged.paths.emplace_back(path);
+        } else {
+            gchar* shown = g_utf8_make_valid(path, -1);
+            dragged.skipped.emplace_back(shown);
+            g_free(shown);
+        }
         g_free(path);
     }
-    return paths;
+    return dragged;
 }
 
 void attach_file_drag_handlers(Host& host, GtkWidget* view) {
@@ -154,7 +160,7 @@ void handle_file_drop(Host& host, const FileDragEvent& event) {
         host.emit(app::kFileDropHoverEvent, app::file_drop_payload_json({}, event.x, event.y));
         break;
     case FileDragEvent::Stage::Drop:
-        host.emit(app::kFileDropEvent, app::file_drop_payload_json(event.paths, event.x, event.y));
+        host.emit(app::kFileDropEvent, app::file_drop_payload_json(event.paths, event.x, event.y, event.skipped));
         break;
     case FileDragEvent::Stage::Leave:
         host.emit(app::kFileDropCancelledEvent, app::kFileDropCancelledPayload);

@@ -16,8 +16,15 @@ void attach_file_drag_handlers(Host& host, GtkWidget* view);
 // "app://file-drop-cancelled" with its payload.
 void handle_file_drop(Host& host, const FileDragEvent& event);
 
-// Local paths of a text/uri-list drag in their order; URIs that name no local file and file names that
-// are not valid UTF-8 are left out.
-std::vector<std::string> paths_from_uris(const char* const* uris);
+// The local paths of a text/uri-list drag.
+struct DraggedPaths {
+    // In the drag's order; URIs that name no local file are left out.
+    std::vector<std::string> paths;
+    // Local paths that are not valid UTF-8, left out of `paths` since they cannot be stored; each
+    // invalid byte is replaced by U+FFFD, so that they can be shown.
+    std::vector<std::string> skipped;
+};
+
+DraggedPaths paths_from_uris(const char* const* uris);
 
 }  // namespace quillory::host

@@ -7,6 +7,7 @@
 
 #include "app/app_config.hpp"
 #include "app/dispatcher.hpp"
+#include "app/exit_request.hpp"
 #include "app/json_text_reader.hpp"
 #include "app/json_writer.hpp"
 #include "app/permission_table.hpp"
@@ -16,6 +17,7 @@
 #include "host/file_drop.hpp"
 #include "host/first_paint_report.hpp"
 #include "host/page_scripts.hpp"
+#include "host/page_wait.hpp"
 #include "host/palette_follower.hpp"
 #include "host/painting_mode.hpp"
 #include "host/session_bus.hpp"
@@ -94,6 +96,17 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
     webkit_policy_decision_ignore(decision);
     if (uri != nullptr && webkit_navigation_action_is_user_gesture(action)) open_outside(uri);
     return TRUE;
+}
+
+// A script that hands the event to the page's listeners; its value is a promise that settles once
+// every listener's answer has.
+std::string delivery_script(std::string_view event, std::string_view payload_json) {
+    std::string script = "return window.__quilloryDeliver && window.__quilloryDeliver(\"";
+    app::append_escaped(script, event);
+    script += "\", ";
+    script.append(payload_json);
+    script += ");";
+    return script;
 }
 
 void set_default_icon(std::span<const unsigned char> png) {
@@ -227,6 +240,13 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     gtk_box_pack_end(GTK_BOX(gtk_->box), GTK_WIDGET(gtk_->view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(gtk_->window), gtk_->box);
     g_signal_connect(gtk_->window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+    // The close button (and Window > Close) ends the program the same way Quit does, after the
+    // page's saves; the window stays until then.
+    g_signal_connect(gtk_->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+                         static_cast<Host*>(data)->request_exit(0);
+                         return TRUE;
+                     }),
+                     this);
     g_signal_connect(gtk_->view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer window) {
                          gtk_widget_destroy(GTK_WIDGET(window));
                      }),
@@ -246,7 +266,18 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
 }
 
 void Host::request_exit(int code) {
+    if (exit_requested_) return;
+    exit_requested_ = true;
     exit_code_ = code;
+    if (gtk_->view == nullptr || !listened_events_.contains(app::kBeforeExitEvent)) {
+        end_event_loop();
+        return;
+    }
+    run_in_page_then(gtk_->view, delivery_script(app::kBeforeExitEvent, "null"), app::kBeforeExitWaitMs,
+                     [this] { end_event_loop(); });
+}
+
+void Host::end_event_loop() {
     if (gtk_main_level() > 0) gtk_main_quit();
 }
 
@@ -264,11 +295,8 @@ void Host::remove_listener(std::string_view event) {
 
 void Host::emit(std::string_view event, std::string_view payload_json) {
     if (gtk_->view == nullptr || !listened_events_.contains(event)) return;
-    std::string script = "window.__quilloryDeliver && window.__quilloryDeliver(\"";
-    app::append_escaped(script, event);
-    script += "\", ";
-    script.append(payload_json);
-    script += ");";
+    // The delivery's promise is not waited for here.
+    const std::string script = "void (() => {" + delivery_script(event, payload_json) + "})();";
     webkit_web_view_evaluate_javascript(gtk_->view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
 }

@@ -39,6 +39,9 @@ struct FileDragEvent {
     std::vector<std::string> paths;
     double x = 0.0;
     double y = 0.0;
+    // Dragged paths left out of `paths` because they are not valid UTF-8, shown with each invalid
+    // byte replaced by U+FFFD.
+    std::vector<std::string> skipped = {};
 };
 
 // One call of the page that is not an extension's.
@@ -89,7 +92,10 @@ public:
     int add_listener(std::string_view event);
     void remove_listener(std::string_view event);
 
-    // Ends the event loop; run returns `code`.
+    // Every way out of the program comes here (Quit, the window's close button, quit_app, process exit).
+    // The page is first asked to finish its pending saves ("app://before-exit"); the event loop ends
+    // once it has answered, or after a bounded wait, and run returns `code`. Requests made while the
+    // page is being waited for change nothing.
     void request_exit(int code);
 
     // Called by the menu and drag code.
@@ -109,6 +115,8 @@ public:
     void handle_call(std::string name, nlohmann::json args, Reply reply);
 
 private:
+    void end_event_loop();
+
     struct Gtk;
     std::unique_ptr<Gtk> gtk_;
     AppContext context_;
@@ -120,6 +128,7 @@ private:
     std::map<std::string, int, std::less<>> listened_events_;
     int next_listener_id_ = 1;
     int exit_code_ = 0;
+    bool exit_requested_ = false;
     app::FileAccessGrants file_grants_;
 };
 

@@ -159,7 +159,8 @@ void bind_key(Host& host, GtkWidget* item, Binding binding) {
 
 // Keys that the page uses for itself: text fields undo, redo and select all; the board zooms about the
 // pointer. They go to the page first; only when the page leaves a key unhandled does WebKit hand it
-// back and the menu item act. Every other accelerator acts before the page sees the key.
+// back and the menu item act. Every other accelerator acts before the page sees the key, except Quit
+// (below).
 constexpr std::string_view kPageFirstItems[] = {"undo", "redo", "select_all", "zoom_in", "zoom_out"};
 
 struct PageFirstKey {
@@ -196,6 +197,16 @@ gboolean on_window_key_press(GtkWidget* window, GdkEventKey* event, gpointer dat
     return FALSE;
 }
 
+// Shows the key beside the item and lets the page see it first (on_window_key_press).
+void bind_page_first(Host& host, GtkWidget* item, Binding binding) {
+    gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), binding.keyval, binding.modifiers);
+    page_first_keys(host).push_back({binding.keyval, binding.modifiers, item});
+    // A symbol such as "+" may need Shift to be typed; the key arrives with Shift held.
+    if ((binding.modifiers & GDK_SHIFT_MASK) == 0 && !g_unichar_isalpha(gdk_keyval_to_unicode(binding.keyval))) {
+        page_first_keys(host).push_back({binding.keyval, GdkModifierType(binding.modifiers | GDK_SHIFT_MASK), item});
+    }
+}
+
 GtkWidget* build_submenu(Host& host, const MenuEntry& submenu);
 
 // Appends the item's widget, or nothing for a kind without a Linux form.
@@ -210,14 +221,7 @@ GtkWidget* build_item(Host& host, const MenuEntry& entry) {
         if (auto accelerator = gtk_accelerator_for(entry.accelerator)) {
             const Binding binding{accelerator->keyval, GdkModifierType(accelerator->modifiers)};
             if (std::ranges::find(kPageFirstItems, entry.id) != std::end(kPageFirstItems)) {
-                gtk_accel_label_set_accel(GTK_ACCEL_LABEL(gtk_bin_get_child(GTK_BIN(item))), binding.keyval,
-                                          binding.modifiers);
-                page_first_keys(host).push_back({binding.keyval, binding.modifiers, item});
-                // A symbol such as "+" may need Shift to be typed; the key arrives with Shift held.
-                if ((binding.modifiers & GDK_SHIFT_MASK) == 0 && !g_unichar_isalpha(gdk_keyval_to_unicode(binding.keyval))) {
-                    page_first_keys(host).push_back(
-                        {binding.keyval, GdkModifierType(binding.modifiers | GDK_SHIFT_MASK), item});
-                }
+                bind_page_first(host, item, binding);
             } else {
                 bind_key(host, item, binding);
             }
@@ -230,7 +234,14 @@ GtkWidget* build_item(Host& host, const MenuEntry& entry) {
         const char* label = entry.label.empty() ? form->label : entry.label.c_str();
         GtkWidget* item = gtk_menu_item_new_with_mnemonic(label);
         connect_action(item, {&host, {}, entry.predefined});
-        bind_key(host, item, form->accelerator);
+        if (entry.predefined == PredefinedItem::Quit) {
+            // Keys typed just before Ctrl+Q may still wait in WebKit's queue for the page; going
+            // through the page puts Quit behind them, so the page has every typed character when it
+            // is asked to finish its saves.
+            bind_page_first(host, item, form->accelerator);
+        } else {
+            bind_key(host, item, form->accelerator);
+        }
         return item;
     }
     }

@@ -26,10 +26,16 @@ std::string_view bridge_script() {
       invoke("plugin:event|unlisten", { event, eventId: id }).catch(() => {});
     };
   };
+  // Answers a promise that settles when every listener's answer has (a listener may return one).
   const deliver = (event, payload) => {
+    const answers = [];
     for (const callback of [...(listeners.get(event)?.values() ?? [])]) {
-      try { callback({ event, payload }); } catch (error) { console.error(error); }
+      try { answers.push(callback({ event, payload })); } catch (error) { console.error(error); }
     }
+    return Promise.allSettled(answers).then((settled) => {
+      for (const answer of settled) if (answer.status === "rejected") console.error(answer.reason);
+      return null;
+    });
   };
   Object.defineProperty(window, "quillory", {
     value: Object.freeze({ invoke, listen }),

@@ -160,6 +160,38 @@ describe("application root", () => {
     });
   });
 
+  it("names the dropped items whose names cannot be stored and adds the others", async () => {
+    projects = [aProject(1)];
+    await startApp();
+    await act(async () => {
+      bridge.emit("app://file-drop", {
+        paths: ["/home/u/a.txt", "/home/u/b.txt"],
+        position: { x: 0, y: 0 },
+        skippedPaths: ["/home/u/bad\uFFFD.txt"],
+      });
+    });
+    await settled(() => expect(useNodeStore.getState().nodes).toHaveLength(2));
+    expect(bridge.callsOf("add_nodes")[0].payload).toMatchObject({
+      nodes: [{ path: "/home/u/a.txt" }, { path: "/home/u/b.txt" }],
+    });
+    const notice = within(await screen.findByRole("dialog"));
+    expect(notice.getByText("Some items were not added")).toBeTruthy();
+    expect(notice.getByText("1 dropped item was not added: its name is not valid text, so it cannot be stored.")).toBeTruthy();
+    expect(within(notice.getByRole("list", { name: "Items not added" })).getAllByRole("listitem").map((item) => item.textContent)).toEqual([
+      "bad\uFFFD.txt",
+    ]);
+    fireEvent.click(notice.getByRole("button", { name: "Got it" }));
+    await settled(() => expect(screen.queryByRole("dialog")).toBeNull());
+
+    // A drop of nothing but such items adds nothing and says so.
+    await act(async () => {
+      bridge.emit("app://file-drop", { paths: [], position: { x: 0, y: 0 }, skippedPaths: ["/m/\uFFFD1", "/m/\uFFFD2"] });
+    });
+    expect(await screen.findByText("2 dropped items were not added: their names are not valid text, so they cannot be stored.")).toBeTruthy();
+    expect(screen.getAllByRole("listitem").map((item) => item.textContent)).toEqual(["\uFFFD1", "\uFFFD2"]);
+    expect(bridge.callsOf("add_nodes")).toHaveLength(1);
+  });
+
   it("switches projects from the sidebar, and deleting the current one shows the next most recent", async () => {
     projects = [aProject(1, { name: "Older", updatedAt: 10 }), aProject(2, { name: "Newer", updatedAt: 20 })];
     nodesByProject.set(1, [aNode(11, 1, { fileName: "older-card.txt" })]);
@@ -240,6 +272,53 @@ describe("application root", () => {
     } else {
       await settled(() => expect(window.alert).toHaveBeenCalledWith(failure));
       expect(screen.queryByText("File Not Found")).toBeNull();
+    }
+  });
+
+  it("before the program ends, stores the notes typed for a card and for the project at once and answers once they are stored", async () => {
+    projects = [aProject(1)];
+    nodesByProject.set(1, [aNode(10, 1, { fileName: "memo.txt" })]);
+    const answers: (() => void)[] = [];
+    const answerLater =
+      <T,>(record: (args: Record<string, unknown>) => T) =>
+      (args: Record<string, unknown>) =>
+        new Promise<T>((resolve) => answers.push(() => resolve(record(args))));
+    bridge.handle("update_project_notes", answerLater((args) => aProject(1, { notes: args.notes as string })));
+    bridge.handle(
+      "update_node_notes_tags",
+      answerLater((args) => aNode(10, 1, { fileName: "memo.txt", notes: args.notes as string, tags: args.tags as string })),
+    );
+    await startApp();
+    await settled(() => expect(bridge.listenerCount("app://before-exit")).toBe(1));
+    const projectNotes = await screen.findByRole("textbox", { name: "Project notes" });
+    const card = await screen.findByText("memo.txt");
+    // From here the saves' timers never fire by themselves: only the exit can send what was typed.
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    try {
+      fireEvent.change(projectNotes, { target: { value: "Deadline Friday" } });
+      fireEvent.click(card);
+      fireEvent.change(screen.getByRole("textbox", { name: "Notes" }), { target: { value: "Seen at the scene" } });
+      await act(async () => {});
+      expect(bridge.callsOf("update_project_notes")).toEqual([]);
+      expect(bridge.callsOf("update_node_notes_tags")).toEqual([]);
+
+      let answered = false;
+      const exit = bridge.emitAndWait("app://before-exit", null).then(() => (answered = true));
+      await act(async () => {
+        for (let turn = 0; turn < 20; turn++) await Promise.resolve();
+      });
+      expect(bridge.callsOf("update_node_notes_tags")).toEqual([{ id: 10, notes: "Seen at the scene", tags: "" }]);
+      expect(bridge.callsOf("update_project_notes")).toEqual([{ id: 1, notes: "Deadline Friday" }]);
+      expect(answered).toBe(false);
+      await act(async () => {
+        for (const answer of answers) answer();
+        await exit;
+      });
+      expect(answered).toBe(true);
+      expect(bridge.callsOf("update_node_notes_tags")).toHaveLength(1);
+      expect(bridge.callsOf("update_project_notes")).toHaveLength(1);
+    } finally {
+      vi.useRealTimers();
     }
   });
 });

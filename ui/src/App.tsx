@@ -18,12 +18,14 @@ import { useProjectHandlers } from "./app/useProjectHandlers";
 import { useSelectionPruning } from "./app/useSelectionPruning";
 import { useInspector } from "./app/useInspector";
 import { usePreferencesDialog } from "./app/usePreferencesDialog";
+import { useSavesBeforeExit } from "./app/useSavesBeforeExit";
 import { useStartup } from "./app/useStartup";
 import { windowPointToBoard, zoomedIn, zoomedOut } from "./app/viewport";
 import { Board, type BoardHandle, type BoardProps } from "./board/Board";
 import { BusyOverlay } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
+import { SkippedDropNotice } from "./dialogs/SkippedDropNotice";
 import { TimelineDialog } from "./dialogs/TimelineDialog";
 import { TreeDialog } from "./dialogs/TreeDialog";
 import { ExportProjectDialog } from "./export/ExportProjectDialog";
@@ -75,6 +77,7 @@ export function App() {
   const [deleteTarget, setDeleteTarget] = useState<Project | null>(null);
   const [removeConfirmOpen, setRemoveConfirmOpen] = useState(false);
   const [dotNoticeOpen, setDotNoticeOpen] = useState(false);
+  const [skippedDropPaths, setSkippedDropPaths] = useState<readonly string[]>([]);
 
   const viewportRef = useRef(viewport);
   const selectionRef = useRef(selectedNodeIds);
@@ -147,6 +150,8 @@ export function App() {
   useStartup({
     onFileDrop(payload: FileDropPayload) {
       const paths = payload.paths ?? [];
+      // The rest of the drop is added as usual.
+      if (payload.skippedPaths?.length) setSkippedDropPaths(payload.skippedPaths);
       if (boardRef.current && payload.position) {
         boardRef.current.handleExternalDrop(paths, payload.position);
         return;
@@ -161,6 +166,8 @@ export function App() {
       void cards.handleDropFiles(paths, point);
     },
   });
+
+  useSavesBeforeExit();
 
   const onSelectNodes = useCallback((ids: Id[], additive: boolean) => {
     highlightOff();
@@ -347,6 +354,7 @@ export function App() {
             onConfirm={cards.removeSelectedNodes}
           />
           <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
+          <SkippedDropNotice paths={skippedDropPaths} onClose={() => setSkippedDropPaths([])} />
           <SearchHelpDialog open={search.searchHelpOpen} onOpenChange={search.onSearchHelpOpenChange} />
           <ExportDialog {...exporting.dialog} />
           <ExportProjectDialog {...projectPackage.exportDialog} />

@@ -86,4 +86,6 @@ export const DEFAULT_VIEWPORT: Viewport = { zoom: 0.7, pan: { x: 0, y: 0 }, grid
 export interface FileDropPayload {
   paths: string[];
   position?: { x: number; y: number };
+  /** Dropped paths left out because their names are not valid text, shown with the bad bytes replaced. */
+  skippedPaths?: string[];
 }

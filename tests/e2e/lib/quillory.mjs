@@ -13,14 +13,18 @@
 //     app.browser;                                          // the webdriverio browser, for the page itself
 //     const source = await startDragSource([file]);         // a window offering `file` as a file drag
 //     await dragWithMouse(source.center, { x: 400, y: 300 }); // press, move in steps, release
+//     await pressCloseButton(app.window);                   // the window's close button
 //   }));
+//
+// To see how the program ends, start it as exitRecorder().program and wait for recorder.exited();
+// app.dataHome stays until app.stop(), so the database can be read after the program has ended.
 //
 // withQuillory gives each call a fresh data folder (XDG_DATA_HOME, removed afterwards), a WebKitWebDriver
 // on a free port and a session that starts the program with --automation; when the body throws, a
 // screenshot of the screen is saved as tests/e2e/artifacts/<name>.png. startQuillory() and
 // app.stop() do the same by hand. The program is build/test/src/host/quillory, or $QUILLORY_BIN.
 import { execFile, spawn } from "node:child_process";
-import { mkdtemp, mkdir, rm, stat } from "node:fs/promises";
+import { chmod, mkdtemp, mkdir, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -215,16 +219,53 @@ export async function windowGeometry(id) {
   return { x: value("X"), y: value("Y"), width: value("WIDTH"), height: value("HEIGHT") };
 }
 
-// Builds the drag-source fixture once per change of its source and starts it at (x, y); it offers
-// `paths` as a drag of text/uri-list. Call source.stop() when done.
-export async function startDragSource(paths, { x = 1500, y = 100 } = {}) {
-  const source = path.join(e2eDir, "fixtures/drag_source.c");
+// Builds the C fixture tests/e2e/fixtures/<name>.c against the pkg-config package `library`, once per
+// change of its source; answers the program's path.
+async function fixtureProgram(name, library) {
+  const source = path.join(e2eDir, `fixtures/${name}.c`);
   const { mtimeMs } = await stat(source);
-  const binary = path.join(tmpdir(), `quillory-e2e-drag-source-${Math.floor(mtimeMs)}`);
+  const binary = path.join(tmpdir(), `quillory-e2e-${name.replaceAll("_", "-")}-${Math.floor(mtimeMs)}`);
   if (!(await stat(binary).catch(() => null))) {
-    const { stdout: flags } = await run("pkg-config", ["--cflags", "--libs", "gtk+-3.0"]);
+    const { stdout: flags } = await run("pkg-config", ["--cflags", "--libs", library]);
     await run("cc", ["-o", binary, source, ...flags.trim().split(/\s+/)]);
   }
+  return binary;
+}
+
+// Presses the window's close button as a window manager would (Xvfb has none): the window is asked to
+// close with a WM_DELETE_WINDOW message.
+export async function pressCloseButton(window) {
+  await run(await fixtureProgram("close_window", "x11"), [String(window)]);
+}
+
+// A program to start in place of the real one that runs it and notes the status it ended with.
+// exited() waits up to `timeout` ms for that status ("" when the program did not end); remove() when done.
+export async function exitRecorder() {
+  const folder = await mkdtemp(path.join(tmpdir(), "quillory-e2e-exit-"));
+  const statusFile = path.join(folder, "status");
+  const program = path.join(folder, "quillory");
+  await writeFile(program, `#!/bin/sh\n"${programPath}" "$@"\necho $? > "${statusFile}"\n`);
+  await chmod(program, 0o755);
+  return {
+    program,
+    async exited({ timeout = 10000 } = {}) {
+      const deadline = Date.now() + timeout;
+      let status = "";
+      while (!status && Date.now() < deadline) {
+        await sleep(100);
+        status = await readFile(statusFile, "utf8").catch(() => "");
+      }
+      return status.trim();
+    },
+    remove: () => rm(folder, { recursive: true, force: true }),
+  };
+}
+
+// Starts the drag-source fixture at (x, y); it offers `paths` as a drag of text/uri-list (an entry
+// that begins with "file://" is offered as that URI, so that a test can offer a name that is not
+// valid text). Call source.stop() when done.
+export async function startDragSource(paths, { x = 1500, y = 100 } = {}) {
+  const binary = await fixtureProgram("drag_source", "gtk+-3.0");
   const child = spawn(binary, [String(x), String(y), ...paths], { stdio: ["ignore", "pipe", "inherit"] });
   await new Promise((resolve, reject) => {
     child.once("exit", (code) => reject(new Error(`drag source exited with ${code}`)));

@@ -3,6 +3,8 @@ import assert from "node:assert/strict";
 import { writeFile, mkdir } from "node:fs/promises";
 import path from "node:path";
 import { test } from "node:test";
+import { pathToFileURL } from "node:url";
+import { openBoard, waitFor } from "../lib/boardControls.mjs";
 import { dragWithMouse, startDragSource, windowGeometry, withQuillory } from "../lib/quillory.mjs";
 
 async function fixtureFiles(folder) {
@@ -52,4 +54,42 @@ test("a drag that leaves again is cancelled", () =>
     } finally {
       await source.stop();
     }
+  }));
+
+test("a dropped file whose name is not valid text is named in a notice; the others become cards", () =>
+  withQuillory("file-drop-undecodable", async (app) => {
+    await openBoard(app, []);
+    const folder = path.join(app.dataHome, "drop");
+    const files = await fixtureFiles(folder);
+    // "bad-<0xff>.txt": a name that is no UTF-8 text, as a file system may well hold.
+    await writeFile(Buffer.concat([Buffer.from(`${folder}/bad-`), Buffer.from([0xff]), Buffer.from(".txt")]), "x");
+    const badUri = `${pathToFileURL(folder).href}/bad-%FF.txt`;
+    await app.listen("app://file-drop");
+    const window = await windowGeometry(app.window);
+    const source = await startDragSource([files[0], badUri, files[1]]);
+    try {
+      await dragWithMouse(source.center, { x: window.x + 500, y: window.y + 400 });
+    } finally {
+      await source.stop();
+    }
+    const [drop] = await app.waitForEvent("app://file-drop");
+    assert.deepEqual(drop.payload.paths, files);
+    assert.deepEqual(drop.payload.skippedPaths, [`${folder}/bad-\uFFFD.txt`]);
+
+    const cards = await waitFor(
+      app,
+      () => app.browser.execute(() => window.__quilloryBoard.cards().map((card) => card.filePath)),
+      (paths) => paths.length === 2,
+      "the two other cards",
+    );
+    assert.deepEqual([...cards].sort(), [...files].sort());
+    const notice = await app.browser.$("[role=dialog]");
+    await notice.waitForDisplayed({ timeout: 5000 });
+    assert.match(await notice.getText(), /Some items were not added/);
+    assert.match(await notice.getText(), /1 dropped item was not added: its name is not valid text, so it cannot be stored\./);
+    const listed = await app.browser.execute(() =>
+      [...document.querySelectorAll("[aria-label='Items not added'] li")].map((item) => item.textContent),
+    );
+    assert.deepEqual(listed, ["bad-\uFFFD.txt"]);
+    assert.equal(await app.browser.execute(() => document.body.textContent.includes("Nodes added")), true);
   }));

@@ -2,11 +2,8 @@
 // and Ctrl+Q with status 0.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { chmod, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
-import { tmpdir } from "node:os";
-import path from "node:path";
 import { test } from "node:test";
-import { programPath, startQuillory } from "../lib/quillory.mjs";
+import { exitRecorder, programPath, startQuillory } from "../lib/quillory.mjs";
 
 test("without a display the program fails with status 101", () => {
   const env = { ...process.env };
@@ -19,27 +16,17 @@ test("without a display the program fails with status 101", () => {
 
 // Starts the program, lets `end` end it, and answers the status it ended with ("" if it did not end).
 async function endingStatus(end) {
-  const folder = await mkdtemp(path.join(tmpdir(), "quillory-e2e-quit-"));
-  const statusFile = path.join(folder, "status");
-  // Runs the program and records how it ended.
-  const wrapper = path.join(folder, "quillory");
-  await writeFile(wrapper, `#!/bin/sh\n"${programPath}" "$@"\necho $? > "${statusFile}"\n`);
-  await chmod(wrapper, 0o755);
+  const recorder = await exitRecorder();
   try {
-    const app = await startQuillory({ program: wrapper });
+    const app = await startQuillory({ program: recorder.program });
     try {
       await end(app);
-      let status = "";
-      for (let attempt = 0; attempt < 100 && !status; ++attempt) {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-        status = await readFile(statusFile, "utf8").catch(() => "");
-      }
-      return status.trim();
+      return await recorder.exited();
     } finally {
       await app.stop();
     }
   } finally {
-    await rm(folder, { recursive: true, force: true });
+    await recorder.remove();
   }
 }
 

@@ -16,6 +16,17 @@ TEST(DropPayload, PathsAreEscapedAsJsonStrings) {
               "{\"paths\":[\"/tmp/quote\\\"back\\\\slash\\nline\",\"/tmp/\xC3\xBC\"],\"position\":{\"x\":1.0,\"y\":2.0}}");
 }
 
+TEST(DropPayload, SkippedPathsFollowThePositionOnlyWhenThereAreAny) {
+    EXPECT_EQ(file_drop_payload_json({"/srv/a.txt"}, 1, 2, {}),
+              R"({"paths":["/srv/a.txt"],"position":{"x":1.0,"y":2.0}})");
+    EXPECT_EQ(file_drop_payload_json({"/srv/a.txt"}, 1, 2, {"/srv/b\xEF\xBF\xBD.txt", "/srv/\"q\""}),
+              "{\"paths\":[\"/srv/a.txt\"],\"position\":{\"x\":1.0,\"y\":2.0},"
+              "\"skippedPaths\":[\"/srv/b\xEF\xBF\xBD.txt\",\"/srv/\\\"q\\\"\"]}");
+    // Every path skipped: the drop is still reported, so the page can say why nothing was added.
+    EXPECT_EQ(file_drop_payload_json({}, 0, 0, {"/srv/x"}),
+              R"({"paths":[],"position":{"x":0.0,"y":0.0},"skippedPaths":["/srv/x"]})");
+}
+
 TEST(DropPayload, CancelCarriesAnEmptyObject) {
     EXPECT_EQ(kFileDropCancelledPayload, "{}");
     EXPECT_EQ(kFileDropHoverEvent, "app://file-drop-hover");

@@ -9,18 +9,27 @@
 namespace quillory::host {
 namespace {
 
-TEST(FileDragPaths, KeepsLocalUtf8PathsInOrder) {
+TEST(FileDragPaths, KeepsLocalUtf8PathsInOrderAndNamesTheOnesThatAreNotText) {
     const char* uris[] = {
         "file:///home/ann/case%20files/b.pdf",
         "https://example.com/not-a-file",
         "file:///tmp/%C3%BC.txt",
-        "file:///tmp/bad-%FF-name.txt",  // not UTF-8: left out
+        "file:///tmp/bad-%FF-name.txt",  // not UTF-8: skipped, shown with U+FFFD
         "file:///srv/folder",
+        "file:///srv/%E2%82-cut%C3",  // a sequence cut short, and one at the very end
         nullptr,
     };
-    EXPECT_EQ(paths_from_uris(uris),
+    const auto dragged = paths_from_uris(uris);
+    EXPECT_EQ(dragged.paths,
               (std::vector<std::string>{"/home/ann/case files/b.pdf", "/tmp/\xC3\xBC.txt", "/srv/folder"}));
-    EXPECT_TRUE(paths_from_uris(nullptr).empty());
+    ASSERT_EQ(dragged.skipped.size(), 2u);
+    EXPECT_EQ(dragged.skipped[0], "/tmp/bad-\xEF\xBF\xBD-name.txt");
+    for (const auto& shown : dragged.skipped) EXPECT_TRUE(g_utf8_validate(shown.c_str(), -1, nullptr)) << shown;
+    EXPECT_TRUE(dragged.skipped[1].starts_with("/srv/\xEF\xBF\xBD")) << dragged.skipped[1];
+    EXPECT_TRUE(dragged.skipped[1].ends_with("-cut\xEF\xBF\xBD")) << dragged.skipped[1];
+
+    EXPECT_TRUE(paths_from_uris(nullptr).paths.empty());
+    EXPECT_TRUE(paths_from_uris(nullptr).skipped.empty());
 }
 
 TEST(MenuAccelerators, ReadIntoGtkKeysAndModifiers) {

@@ -14,7 +14,7 @@ export interface DropPlan {
 }
 
 /** The name after the last "/" ("\" is an ordinary character in names here). */
-function lastComponent(path: string): string {
+export function lastComponent(path: string): string {
   return path.slice(path.lastIndexOf("/") + 1);
 }
 

@@ -1,5 +1,5 @@
 // An in-memory stand-in for `window.quillory`, for tests.
-import type { BridgeEvent, NativeBridge } from "./index";
+import type { EventHandler, NativeBridge } from "./index";
 
 export type FakeHandler = (args: Record<string, unknown>) => unknown;
 
@@ -13,6 +13,8 @@ export interface FakeBridge {
   /** Answers `name` with the handler's value; a thrown value becomes the rejection. */
   handle(name: string, handler: FakeHandler): void;
   emit(event: string, payload: unknown): void;
+  /** Delivers the event and settles once every listener's answer has, as the native side waits before exit. */
+  emitAndWait(event: string, payload: unknown): Promise<void>;
   listenerCount(event: string): number;
   callsOf(name: string): Record<string, unknown>[];
   uninstall(): void;
@@ -20,7 +22,7 @@ export interface FakeBridge {
 
 export function installFakeBridge(): FakeBridge {
   const handlers = new Map<string, FakeHandler>();
-  const listeners = new Map<string, Set<(event: BridgeEvent) => void>>();
+  const listeners = new Map<string, Set<EventHandler>>();
   const calls: FakeCall[] = [];
 
   const native: NativeBridge = {
@@ -43,7 +45,11 @@ export function installFakeBridge(): FakeBridge {
     calls,
     handle: (name, handler) => handlers.set(name, handler),
     emit(event, payload) {
-      for (const handler of [...(listeners.get(event) ?? [])]) handler({ event, payload });
+      for (const handler of [...(listeners.get(event) ?? [])]) void handler({ event, payload });
+    },
+    async emitAndWait(event, payload) {
+      const answers = [...(listeners.get(event) ?? [])].map((handler) => handler({ event, payload }));
+      await Promise.allSettled(answers);
     },
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
     callsOf: (name) => calls.filter((call) => call.name === name).map((call) => call.args),

@@ -7,9 +7,12 @@ export interface BridgeEvent<P = unknown> {
 
 export type Unlisten = () => void;
 
+/** A listener may answer a promise; the native side can wait for it (it does before the program ends). */
+export type EventHandler<P = unknown> = (event: BridgeEvent<P>) => void | Promise<unknown>;
+
 export interface NativeBridge {
   invoke(name: string, args: Record<string, unknown>): Promise<unknown>;
-  listen(event: string, handler: (event: BridgeEvent) => void): Promise<Unlisten>;
+  listen(event: string, handler: EventHandler): Promise<Unlisten>;
 }
 
 declare global {
@@ -47,9 +50,9 @@ export async function invoke<T>(name: string, args: Record<string, unknown> = {}
 }
 
 /** Subscribes to a native event; resolves with the operation that ends the subscription. */
-export async function listen<P>(event: string, handler: (event: BridgeEvent<P>) => void): Promise<Unlisten> {
+export async function listen<P>(event: string, handler: EventHandler<P>): Promise<Unlisten> {
   try {
-    return await bridge().listen(event, handler as (event: BridgeEvent) => void);
+    return await bridge().listen(event, handler as EventHandler);
   } catch (failure) {
     throw failureText(failure);
   }

@@ -1,6 +1,7 @@
 import { PanelRightClose, PanelRightOpen } from "lucide-react";
-import { useRef, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { joinClasses } from "../kit";
+import { registerPendingSaves } from "../shared/pendingSaves";
 import type { Id, Node, Project, Relationship } from "../types";
 import { NodeDetails, type SectionFlags } from "./inspector/NodeDetails";
 import type { ProjectNotesSaves } from "./inspector/ProjectNotes";
@@ -57,6 +58,11 @@ export function InspectorPanel(props: InspectorPanelProps) {
     });
     return { ...saves, sent };
   });
+  // Before the program ends, what was typed is stored without waiting for the pause.
+  useEffect(
+    () => registerPendingSaves(() => Promise.all([nodeSaves.saves.finishAll(), projectSaves.saves.finishAll()])),
+    [nodeSaves, projectSaves],
+  );
 
   const { collapsed, selectedNodes } = props;
   const shown = selectedNodes.length === 1 ? selectedNodes[0] : null;

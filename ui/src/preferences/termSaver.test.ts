@@ -62,4 +62,32 @@ describe("term saver", () => {
     await vi.advanceTimersByTimeAsync(2000);
     expect(saved).toEqual([]);
   });
+
+  it("finish sends a pending list at once and settles after its answer; with nothing pending it still waits for one on its way", async () => {
+    let answer!: () => void;
+    const answered: string[][] = [];
+    const terms = createTermSaver({
+      save: (list) => new Promise<void>((resolve) => (answer = () => (answered.push(list), resolve()))),
+      onStatus: (status) => statuses.push(status),
+    });
+    terms.schedule(["privileged"]);
+    let done = false;
+    const finishing = terms.finish().then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(done).toBe(false);
+    answer();
+    await finishing;
+    expect(answered).toEqual([["privileged"]]);
+    expect(statuses.at(-1)).toBe("saved");
+
+    terms.schedule(["counsel"]);
+    await vi.advanceTimersByTimeAsync(1000);
+    done = false;
+    const again = terms.finish().then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(done).toBe(false);
+    answer();
+    await again;
+    expect(answered).toEqual([["privileged"], ["counsel"]]);
+  });
 });

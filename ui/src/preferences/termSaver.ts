@@ -1,6 +1,6 @@
 // The delayed save of the sensitive-term list: each change restarts a 1,000 ms wait; when it ends the
 // list is stored and the status line reads "Saved". A pending save can be finished at once (when the
-// dialog closes) so that a change is never lost.
+// dialog closes, or the program ends) so that a change is never lost.
 
 export type SaveStatus = "idle" | "saving" | "saved";
 
@@ -17,6 +17,8 @@ export interface TermSaver {
   schedule(terms: string[]): void;
   /** Saves a pending list now; true when there was one. */
   flush(): boolean;
+  /** Saves a pending list now; settles when it and any save on its way have been answered. */
+  finish(): Promise<void>;
   /** Drops a pending list without saving it. */
   cancel(): void;
 }
@@ -26,6 +28,7 @@ export function createTermSaver({ save, onStatus, delayMs = TERM_SAVE_DELAY_MS }
   let pending: string[] | null = null;
   // Only the newest save may report its end.
   let generation = 0;
+  let onItsWay: Promise<unknown> = Promise.resolve();
 
   const run = () => {
     const terms = pending;
@@ -33,7 +36,7 @@ export function createTermSaver({ save, onStatus, delayMs = TERM_SAVE_DELAY_MS }
     pending = null;
     if (!terms) return;
     const mine = ++generation;
-    save(terms).then(
+    onItsWay = save(terms).then(
       () => mine === generation && onStatus("saved"),
       () => mine === generation && onStatus("idle"),
     );
@@ -45,6 +48,13 @@ export function createTermSaver({ save, onStatus, delayMs = TERM_SAVE_DELAY_MS }
     pending = null;
   };
 
+  const flush = () => {
+    if (timer === null) return false;
+    clearTimeout(timer);
+    run();
+    return true;
+  };
+
   return {
     schedule(terms) {
       cancel();
@@ -53,11 +63,10 @@ export function createTermSaver({ save, onStatus, delayMs = TERM_SAVE_DELAY_MS }
       onStatus("saving");
       timer = setTimeout(run, delayMs);
     },
-    flush() {
-      if (timer === null) return false;
-      clearTimeout(timer);
-      run();
-      return true;
+    flush,
+    async finish() {
+      flush();
+      await onItsWay;
     },
     cancel,
   };

@@ -2,6 +2,7 @@
 // change. Opening or closing the dialog finishes a pending save and shows the stored list again; a
 // change of the stored list from elsewhere (a reset) replaces the chips and drops a pending save.
 import { useCallback, useEffect, useRef, useState } from "react";
+import { registerPendingSaves } from "../shared/pendingSaves";
 import { uniqueTerms } from "../stores/preferenceValues";
 import { usePreferencesStore } from "../stores/preferencesStore";
 import { withEnteredTerms, withoutTerm } from "./termEntry";
@@ -27,6 +28,9 @@ export function usePrivilegeTermsEditor(open: boolean): PrivilegeTermsEditor {
     save: (list) => usePreferencesStore.getState().setPrivilegeTerms(list),
     onStatus: setStatus,
   });
+
+  // Before the program ends a waiting list is stored at once.
+  useEffect(() => registerPendingSaves(() => saver.current?.finish() ?? Promise.resolve()), []);
 
   const show = useCallback((list: string[]) => {
     editedText.current = list.join(",");

@@ -132,4 +132,53 @@ describe("DelayedSaves", () => {
     await flush();
     expect(saves.latest(1)).toBeUndefined();
   });
+
+  describe("finishing every save at once", () => {
+    const settledYet = (promise: Promise<void>) => {
+      let done = false;
+      void promise.then(() => (done = true));
+      return async () => {
+        await flush();
+        return done;
+      };
+    };
+
+    it("sends each waiting edit of every card without waiting for its timer, once per slot", async () => {
+      const saves = saver();
+      saves.schedule(1, "notes", { notes: "first", tags: "" });
+      saves.schedule(1, "tags", { notes: "first", tags: "t" });
+      saves.schedule(2, "notes", { notes: "second", tags: "" });
+      const finishing = saves.finishAll();
+      expect(sent.map((s) => [s.key, s.value])).toEqual([
+        [1, { notes: "first", tags: "t" }],
+        [1, { notes: "first", tags: "t" }],
+        [2, { notes: "second", tags: "" }],
+      ]);
+      expect(saves.waiting(1, "notes") || saves.waiting(1, "tags") || saves.waiting(2, "notes")).toBe(false);
+      // The timers were spent: nothing more is sent when they would have fired.
+      await vi.advanceTimersByTimeAsync(1000);
+      expect(sent).toHaveLength(3);
+      for (const save of sent) save.settle(true);
+      await finishing;
+      expect(states.filter((s) => s.endsWith("saved"))).toEqual(["1:notes:saved", "1:tags:saved", "2:notes:saved"]);
+    });
+
+    it("settles only when every send has been answered, also those sent before, failed ones included", async () => {
+      const saves = saver();
+      saves.saveNow(1, "notes", { notes: "left the box", tags: "" });
+      saves.schedule(2, "tags", { notes: "", tags: "x" });
+      const done = settledYet(saves.finishAll());
+      expect(sent).toHaveLength(2);
+      sent[1].settle(false);
+      expect(await done()).toBe(false);
+      sent[0].settle(true);
+      expect(await done()).toBe(true);
+    });
+
+    it("settles at once when nothing waits or is on its way", async () => {
+      const saves = saver();
+      expect(await settledYet(saves.finishAll())()).toBe(true);
+      expect(sent).toEqual([]);
+    });
+  });
 });

@@ -26,6 +26,8 @@ export class DelayedSaves<K, S extends string, V> {
   private readonly latestValues = new Map<K, V>();
   /** Waiting timers and unanswered sends of each key. */
   private readonly outstanding = new Map<K, number>();
+  /** Sends not yet answered, each settling (never rejecting) with its answer. */
+  private readonly unanswered = new Set<Promise<void>>();
 
   constructor(private readonly options: DelayedSavesOptions<K, S, V>) {}
 
@@ -47,6 +49,23 @@ export class DelayedSaves<K, S extends string, V> {
     const state = this.begin(key, slot);
     this.latestValues.set(key, value);
     this.sendLatest(key, slot, state.generation);
+  }
+
+  /**
+   * Sends every edit whose timer is still waiting at once, and settles when every send asked for so
+   * far, these and the earlier ones, has been answered.
+   */
+  finishAll(): Promise<void> {
+    for (const [key, byKey] of this.slots) {
+      for (const [slot, state] of byKey) {
+        if (state.timer === null) continue;
+        clearTimeout(state.timer);
+        state.timer = null;
+        this.sendLatest(key, slot, state.generation);
+        this.adjust(key, -1);
+      }
+    }
+    return Promise.all([...this.unanswered]).then(() => undefined);
   }
 
   /** Whether the slot holds an edit whose timer has not yet sent it. */
@@ -90,7 +109,7 @@ export class DelayedSaves<K, S extends string, V> {
     } catch (failure) {
       sent = Promise.reject(failure);
     }
-    sent.then(
+    const answered = sent.then(
       () => {
         this.adjust(key, -1);
         if (current()) this.options.onState(key, slot, "saved");
@@ -100,6 +119,8 @@ export class DelayedSaves<K, S extends string, V> {
         if (current()) this.options.onState(key, slot, "idle");
       },
     );
+    this.unanswered.add(answered);
+    void answered.then(() => this.unanswered.delete(answered));
   }
 
   private adjust(key: K, by: number): void {
