@@ -234,7 +234,9 @@ std::expected<RestoredPackage, std::string> restore_project_package(const Checke
     if (!is_plain_name(folder_name)) return std::unexpected("Invalid folder name");
     RestoredPackage restored;
     if (checked.plan.entries.empty()) return restored;
-    if (!fits_below(parent.native(), folder_name, checked.plan.longest_path)) return invalid();
+    if (!fits_below(parent.native(), folder_name, checked.plan.longest_path)) {
+        return std::unexpected("The restored paths would be too long below " + parent.string());
+    }
     if (!checked.file->unchanged()) return std::unexpected(std::string(kPackageChanged));
     auto folder = make_free_folder(parent, folder_name);
     if (!folder) return std::unexpected(folder.error());

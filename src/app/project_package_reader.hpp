@@ -43,10 +43,11 @@ struct RestoredPackage {
     std::vector<std::pair<nlohmann::json, std::string>> node_paths;
 };
 
-// The second pass, over the file the check opened (refused when it changed since): makes the first of "<folder_name>", "<folder_name> (2)", … that does not exist in
-// `parent` (a symbolic link of that name counts as taken) and writes every entry below it, never
-// through a link, with the modification time its entry records. An entry's path written twice is
-// written once.
+// The second pass, over the file the check opened (refused when it changed since, or when its paths
+// would grow too long below `parent`): makes the first of "<folder_name>", "<folder_name> (2)", …
+// that does not exist in `parent` (a symbolic link of that name counts as taken) and writes every
+// entry below it, never through a link, with the modification time its entry records. An entry's
+// path written twice is written once.
 std::expected<RestoredPackage, std::string> restore_project_package(const CheckedPackage& checked,
                                                                     const std::filesystem::path& parent,
                                                                     const std::string& folder_name,

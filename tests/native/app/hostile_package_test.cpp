@@ -243,5 +243,23 @@ TEST_F(HostilePackageTest, TheRestoreReadsTheFileItCheckedAndRefusesOneChangedSi
     }
 }
 
+TEST_F(HostilePackageTest, RefusesARestoreWhosePathsWouldGrowTooLongBelowTheChosenFolder) {
+    // A relative path that the check takes, below a folder whose own path is long already.
+    const std::string name(200, 'n');
+    auto checked = check_project_package(
+        package(package_text(R"([{"nodeId":1,"path":"/c/)" + name + "/" + name + R"(","contentBase64":"aGk="},)"
+                             R"({"nodeId":2,"path":"/c/x.txt","contentBase64":"aGk="}])")),
+        {});
+    ASSERT_TRUE(checked) << checked.error();
+    fs::path parent = files();
+    while (parent.native().size() < 3700) parent /= name;
+    fs::create_directories(parent);
+    auto refused = restore_project_package(*checked, parent, "Case", {});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "The restored paths would be too long below " + parent.string());
+    EXPECT_TRUE(fs::is_empty(parent));
+    EXPECT_TRUE(restore_project_package(*checked, restore_folder(), "Case", {}));
+}
+
 }  // namespace
 }  // namespace quillory::app::testing
