@@ -6,10 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <map>
 #include <memory>
-#include <new>
 #include <unordered_set>
 #include <span>
 #include <system_error>
