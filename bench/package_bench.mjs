@@ -7,13 +7,16 @@
 //     goes, against package_floor reading the package and writing each decoded file; goal at most 1.5;
 //   package_export_peak_mib, package_import_peak_mib: the largest growth of resident memory of the
 //     program and its web process during each (the sum of each process's peak less its size before);
-//     goal at most 256 MiB, that is, not growing with the package.
+//     goal at most 256 MiB, that is, not growing with the package;
+//   package_check_1m_entries_peak_mib: the same growth while the import checks a package of 1,000,000
+//     tiny file entries (57 MB), whose records the page then refuses, so that only the check runs;
+//     goal at most 256 MiB.
 import { spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { chooseInFileDialog, fileChooserEnv } from "../tests/e2e/lib/nativeDialogs.mjs";
+import { chooseInFileDialog, fileChooserEnv, nextAlert, recordAlerts } from "../tests/e2e/lib/nativeDialogs.mjs";
 import { startQuillory } from "../tests/e2e/lib/quillory.mjs";
 
 const MIB = 1024 * 1024;
@@ -167,9 +170,39 @@ async function measure(app, scratch, { files, fileBytes, suffix }) {
   await rm(work, { recursive: true, force: true });
 }
 
+const CHECKED_ENTRIES = 1000000;
+
+async function measureCheck(app, scratch) {
+  const work = path.join(scratch, "check");
+  const restore = path.join(work, "restore");
+  await mkdir(restore, { recursive: true });
+  const packagePath = path.join(work, "entries.quillory");
+  // A node record the page refuses: the import ends after the check, with nothing restored.
+  const parts = ['{"version":1,"project":{"name":"Entries"},"nodes":[0],"relationships":[],"files":['];
+  for (let i = 0; i < CHECKED_ENTRIES; ++i) parts.push(`${i ? "," : ""}{"nodeId":${i},"path":"/c/f${i}","contentBase64":""}`);
+  parts.push("]}");
+  await writeFile(packagePath, parts.join(""));
+  const packageBytes = (await stat(packagePath)).size;
+
+  const pids = programProcesses(app.driver.pid);
+  await recordAlerts(app);
+  const before = await startPeaks(pids);
+  await app.key("ctrl+shift+i");
+  await chooseInFileDialog("Open File", packagePath);
+  await chooseInFileDialog("Choose a folder to restore project files into", restore);
+  const alert = await nextAlert(app, { timeout: 600000 });
+  if (!alert.endsWith("Invalid project export")) throw new Error(`unexpected alert: ${alert}`);
+  const peak = await peakGrowthMib(pids, before);
+  if ((await readdir(restore)).length !== 0) throw new Error("the refused import wrote files");
+  console.log(`check of ${CHECKED_ENTRIES} entries (${(packageBytes / 1e6).toFixed(0)} MB): peak growth ${peak.toFixed(0)} MiB`);
+  console.log(`BENCH package_check_1m_entries_peak_mib ${peak.toFixed(0)} MiB goal <= ${MAX_PEAK_MIB}`);
+  await rm(work, { recursive: true, force: true });
+}
+
 const scratch = await mkdtemp(path.join(tmpdir(), "quillory-bench-package-"));
 const app = await startQuillory({ env: await fileChooserEnv(scratch) });
 try {
+  await measureCheck(app, scratch);
   for (const size of SIZES) await measure(app, scratch, size);
 } finally {
   await app.stop();

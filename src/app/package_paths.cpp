@@ -26,28 +26,51 @@ std::vector<std::string> package_path_segments(std::string_view path) {
     return segments;
 }
 
-std::vector<std::string> common_folder(const std::vector<std::vector<std::string>>& paths) {
-    if (paths.empty()) return {};
-    std::size_t shortest = paths.front().size();
-    for (const auto& segments : paths) shortest = std::min(shortest, segments.size());
-    const std::size_t limit = shortest == 0 ? 0 : shortest - 1;
-    std::vector<std::string> common;
-    for (std::size_t index = 0; index < limit; ++index) {
-        const std::string& segment = paths.front()[index];
-        if (!std::ranges::all_of(paths, [&](const auto& segments) { return segments[index] == segment; })) break;
-        common.push_back(segment);
+std::string joined_segments(const std::vector<std::string>& segments) {
+    std::string path;
+    for (const auto& segment : segments) {
+        if (!path.empty()) path.push_back('/');
+        path += segment;
     }
-    return common;
+    return path;
 }
 
-std::optional<std::vector<std::string>> safe_segments(std::vector<std::string> segments) {
-    std::erase(segments, std::string());
-    if (segments.empty()) return std::nullopt;
-    const bool unsafe = std::ranges::any_of(segments, [](const std::string& segment) {
-        return segment == "." || segment == ".." || segment.find('\0') != std::string::npos;
-    });
-    if (unsafe) return std::nullopt;
-    return segments;
+void CommonFolder::add(const std::vector<std::string>& segments) {
+    if (!any_) {
+        any_ = true;
+        first_ = segments;
+        shared_ = shortest_ = segments.size();
+        return;
+    }
+    std::size_t shared = 0;
+    while (shared < std::min(shared_, segments.size()) && segments[shared] == first_[shared]) ++shared;
+    shared_ = shared;
+    shortest_ = std::min(shortest_, segments.size());
+}
+
+std::size_t CommonFolder::length() const {
+    if (!any_ || shortest_ == 0) return 0;
+    return std::min(shared_, shortest_ - 1);
+}
+
+bool writable_relative_path(std::string_view path) {
+    if (path.empty() || path.size() > kMaxRelativePath) return false;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        if (name.empty() || name == "." || name == ".." || name.size() > kMaxNameLength ||
+            name.find('\0') != std::string_view::npos) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool fits_below(std::string_view parent, std::string_view folder_name, std::size_t longest_relative) {
+    constexpr std::size_t kNumberRoom = 24;  // " (n)" for any n the restore may count to
+    return parent.size() + 1 + folder_name.size() + kNumberRoom + 1 + longest_relative <= kMaxRelativePath;
 }
 
 }  // namespace quillory::app

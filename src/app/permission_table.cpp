@@ -8,7 +8,7 @@ namespace {
 
 // The table of the interface's permissions; `scope-app-index` and `scope-app-recursive` name no command.
 constexpr auto kPermissionKeys = [] {
-    std::array<std::string_view, 118> keys{
+    std::array<std::string_view, 119> keys{
         "plugin:app|bundle_type", "plugin:app|identifier", "plugin:app|name",
         "plugin:app|register_listener", "plugin:app|remove_listener", "plugin:app|version",
         "plugin:app|host_version",
@@ -34,7 +34,8 @@ constexpr auto kPermissionKeys = [] {
         "plugin:menu|set_as_windows_menu_for_nsapp", "plugin:menu|set_checked",
         "plugin:menu|set_enabled", "plugin:menu|set_icon", "plugin:menu|set_text", "plugin:menu|text",
 
-        "plugin:package|check", "plugin:package|export", "plugin:package|restore",
+        "plugin:package|check", "plugin:package|export", "plugin:package|release",
+        "plugin:package|restore",
 
         "plugin:opener|open_path", "plugin:opener|open_url", "plugin:opener|reveal_item_in_dir",
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,31 +13,26 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/opened_package.hpp"
+#include "app/package_plan.hpp"
 #include "app/package_progress.hpp"
 
 namespace quillory::app {
 
 inline constexpr std::string_view kInvalidPackage = "Invalid project export";
 
-// One file entry of a checked package: where it goes below the project folder.
-struct PackageEntry {
-    std::vector<std::string> segments;
-    bool is_dir = false;
-    nlohmann::json node_id;                  // the entry's nodeId when a number, else null
-    std::optional<std::int64_t> modified_at;  // milliseconds since 1970, when recorded
-    std::optional<std::size_t> ordinal;        // which Base64 text of the package holds its bytes
-};
-
-// What the first pass found: the records as they are in the package and the entries to restore.
+// What the first pass found: the records the page re-creates and the files to restore, with the
+// package still open for the second pass.
 struct CheckedPackage {
-    nlohmann::json project;
-    nlohmann::json nodes;
-    nlohmann::json relationships;
-    std::vector<PackageEntry> entries;
+    // {"project":…,"nodes":…,"relationships":…}: the records as JSON text, as they stand in the package.
+    std::string records;
+    std::shared_ptr<OpenedPackage> file;
+    PackagePlan plan;
 };
 
-// The first pass. "Invalid project export" for a package that cannot be restored safely: not JSON, a
-// missing part, an entry whose path leaves the project folder, Base64 that is not strict, or a file
+// The first pass. "Invalid project export" for a package that cannot be restored safely: not JSON (by
+// the rules the page's own parser follows), nested too deep, a missing part, an entry whose path
+// leaves the project folder or cannot be written as it stands, Base64 that is not strict, or a file
 // entry whose path is also a folder of another entry. Progress counts bytes of two passes.
 std::expected<CheckedPackage, std::string> check_project_package(const std::filesystem::path& package,
                                                                  const PackageProgress& progress);
@@ -47,12 +43,12 @@ struct RestoredPackage {
     std::vector<std::pair<nlohmann::json, std::string>> node_paths;
 };
 
-// The second pass: makes the first of "<folder_name>", "<folder_name> (2)", … that does not exist in
-// `parent` (a symbolic link of that name counts as taken) and writes every entry below it, never
-// through a link, with the modification time its entry records. An entry's path written twice is
-// written once.
-std::expected<RestoredPackage, std::string> restore_project_package(const std::filesystem::path& package,
-                                                                    const CheckedPackage& checked,
+// The second pass, over the file the check opened (refused when it changed since, or when its paths
+// would grow too long below `parent`): makes the first of "<folder_name>", "<folder_name> (2)", …
+// that does not exist in `parent` (a symbolic link of that name counts as taken) and writes every
+// entry below it, never through a link, with the modification time its entry records. An entry's
+// path written twice is written once.
+std::expected<RestoredPackage, std::string> restore_project_package(const CheckedPackage& checked,
                                                                     const std::filesystem::path& parent,
                                                                     const std::string& folder_name,
                                                                     const PackageProgress& progress);

@@ -54,6 +54,8 @@ public:
             check_package(host, args, std::move(reply));
         } else if (command == "restore") {
             restore_package(host, args, std::move(reply));
+        } else if (command == "release") {
+            release_package(args, std::move(reply));
         } else {
             return false;
         }
@@ -61,13 +63,11 @@ public:
     }
 
 private:
-    struct Checked {
-        fs::path package;
-        app::CheckedPackage plan;
-    };
     struct State {
         std::mutex mutex;  // guards `checked` and `next_rid`
-        std::map<int, Checked> checked;
+        // What a check keeps for its restore (the open package and the plan of its files), until
+        // the restore or a release takes it, or the next check.
+        std::map<int, app::CheckedPackage> checked;
         int next_rid = 1;
         std::atomic<bool> running = false;
     };
@@ -131,17 +131,22 @@ private:
             return;
         }
         run_alone(std::move(reply), [&host, state = state_, package = *package]() -> std::expected<std::string, std::string> {
+            // One import runs at a time: a check whose import ended without a word is dropped now.
+            {
+                std::lock_guard lock(state->mutex);
+                state->checked.clear();
+            }
             auto checked = app::check_project_package(package, progress_events(host));
             if (!checked) return std::unexpected(checked.error());
-            json answer{{"project", checked->project},
-                        {"nodes", checked->nodes},
-                        {"relationships", checked->relationships},
-                        {"entryCount", checked->entries.size()}};
+            // The records go to the page as they stand in the package, never as a document built here.
+            std::string answer = std::move(checked->records);
+            checked->records = {};
+            answer.pop_back();  // the closing brace
             std::lock_guard lock(state->mutex);
             const int rid = state->next_rid++;
-            answer["rid"] = rid;
-            state->checked.emplace(rid, Checked{package, std::move(*checked)});
-            return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+            answer += ",\"entryCount\":" + std::to_string(checked->plan.entries.size()) + ",\"rid\":" + std::to_string(rid) + "}";
+            state->checked.emplace(rid, std::move(*checked));
+            return answer;
         });
     }
 
@@ -157,7 +162,7 @@ private:
             reply.reject(!folder ? folder.error() : name.error());
             return;
         }
-        std::optional<Checked> checked;
+        std::optional<app::CheckedPackage> checked;
         {
             std::lock_guard lock(state_->mutex);
             if (auto found = state_->checked.find(rid->get<int>()); found != state_->checked.end()) {
@@ -171,13 +176,27 @@ private:
         }
         run_alone(std::move(reply), [&host, checked = std::move(*checked), folder = *folder,
                                      name = *name]() -> std::expected<std::string, std::string> {
-            auto restored = app::restore_project_package(checked.package, checked.plan, folder, name, progress_events(host));
+            auto restored = app::restore_project_package(checked, folder, name, progress_events(host));
             if (!restored) return std::unexpected(restored.error());
             json paths = json::array();
             for (const auto& [node_id, path] : restored->node_paths) paths.push_back(json::array({node_id, path}));
             return json{{"folder", restored->folder.string()}, {"restored", std::move(paths)}}
                 .dump(-1, ' ', false, json::error_handler_t::replace);
         });
+    }
+
+    // Drops what the check `rid` keeps, for an import that ends before its restore.
+    void release_package(const json& args, Reply reply) {
+        const auto rid = args.find("rid");
+        if (rid == args.end() || !rid->is_number_integer()) {
+            reply.reject(invalid_args_message("rid", "release", "expected an integer"));
+            return;
+        }
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->checked.erase(rid->get<int>());
+        }
+        reply.resolve("null");
     }
 
     std::shared_ptr<State> state_ = std::make_shared<State>();

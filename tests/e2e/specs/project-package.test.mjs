@@ -1,5 +1,5 @@
 // A project saved as a package and restored into another data folder; crafted packages that try to
-// write outside the chosen folder or carry damaged Base64 write nothing, one written on Windows
+// write outside the chosen folder, carry damaged Base64 or nest deep write nothing, one written on Windows
 // restores in folders; an export into a folder that cannot be written leaves no file.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
@@ -193,12 +193,18 @@ const fileEntry = (nodeId, filePath, contentBase64 = "aGk=") => ({
   contentBase64,
 });
 
-test("crafted packages: a climbing path or damaged Base64 writes nothing, a Windows path restores in folders", async () => {
+test("crafted packages: a climbing path, damaged Base64 or deep nesting writes nothing, a Windows path restores in folders", async () => {
+  // 70,000 arrays nested in the project, the rest a valid package: refused, and the program goes on.
+  const deep = craftedPackage([fileEntry(1, "/cases/a/x.txt"), fileEntry(2, "/cases/a/y.txt")]).replace(
+    '"description":null',
+    `"x":${"[".repeat(70000)}${"]".repeat(70000)},"description":null`,
+  );
   const refused = [
-    ["climbing", [fileEntry(1, "/cases/a/x.txt"), fileEntry(2, "/cases/a/../../../../evil.txt")]],
-    ["damaged", [fileEntry(1, "/cases/a/x.txt"), fileEntry(2, "/cases/a/y.txt"), fileEntry(3, "/cases/a/z.txt", "aGk=*!")]],
+    ["climbing", craftedPackage([fileEntry(1, "/cases/a/x.txt"), fileEntry(2, "/cases/a/../../../../evil.txt")])],
+    ["damaged", craftedPackage([fileEntry(1, "/cases/a/x.txt"), fileEntry(2, "/cases/a/y.txt"), fileEntry(3, "/cases/a/z.txt", "aGk=*!")])],
+    ["deep", deep],
   ];
-  for (const [name, files] of refused) await writeFile(path.join(scratch, `${name}.quillory`), craftedPackage(files));
+  for (const [name, text] of refused) await writeFile(path.join(scratch, `${name}.quillory`), text);
   const windows = path.join(scratch, "windows.quillory");
   await writeFile(
     windows,

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PermissionTable, HoldsTheInterfacesKeysPerExtension) {
-    EXPECT_EQ(permission_keys().size(), 118u);
+    EXPECT_EQ(permission_keys().size(), 119u);
     std::map<std::string, int> per_extension;
     for (auto key : permission_keys()) {
         ASSERT_TRUE(key.starts_with("plugin:")) << key;
@@ -23,7 +23,7 @@ TEST(PermissionTable, HoldsTheInterfacesKeysPerExtension) {
         ++per_extension[std::string(key.substr(7, bar - 7))];
     }
     EXPECT_EQ(per_extension, (std::map<std::string, int>{{"app", 7}, {"dialog", 5}, {"event", 4}, {"fs", 13},
-                                                         {"image", 5}, {"menu", 22}, {"opener", 3}, {"package", 3}, {"path", 8},
+                                                         {"image", 5}, {"menu", 22}, {"opener", 3}, {"package", 4}, {"path", 8},
                                                          {"process", 2}, {"resources", 1}, {"tray", 11},
                                                          {"updater", 4}, {"webview", 4}, {"window", 26}}));
 }

@@ -45,6 +45,11 @@ export function restorePackage(rid: number, folder: string, folderName: string):
   return invoke<RestoredFiles>("plugin:package|restore", { rid, folder, folderName });
 }
 
+/** Lets the host drop what the check `rid` keeps, for an import that ends before its restore. */
+export function releasePackage(rid: number): Promise<null> {
+  return invoke<null>("plugin:package|release", { rid });
+}
+
 export function listenPackageProgress(handler: (progress: PackageProgress) => void): Promise<Unlisten> {
   return listen<PackageProgress>(PACKAGE_PROGRESS_EVENT, (event) => handler(event.payload));
 }

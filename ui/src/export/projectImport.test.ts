@@ -100,6 +100,16 @@ describe("project import", () => {
     expect(bridge.callsOf("create_project")).toEqual([]);
   });
 
+  it("has the host drop the checked package when its records are refused", async () => {
+    answerDialogs();
+    bridge.handle("plugin:package|check", () => ({ ...bundle, nodes: [7], rid: 5, entryCount: 2 }));
+    bridge.handle("plugin:package|release", () => null);
+    await expect(importProjectPackage(() => {})).rejects.toThrow("Invalid project export");
+    expect(bridge.callsOf("plugin:package|release")).toEqual([{ rid: 5 }]);
+    expect(bridge.callsOf("plugin:package|restore")).toEqual([]);
+    expect(bridge.callsOf("create_project")).toEqual([]);
+  });
+
   it("stops without a trace when a dialog is cancelled", async () => {
     answerDialogs(null);
     const onRestoring = vi.fn();

@@ -6,7 +6,7 @@ import { useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { Id, Node, Project } from "../types";
 import { chooseToOpen, PACKAGE_FILTER_NAME } from "./hostFiles";
-import { checkPackage, restorePackage } from "./hostPackage";
+import { checkPackage, releasePackage, restorePackage } from "./hostPackage";
 import { type ImportPlan, planImport } from "./importPlan";
 import { cleanedImportName, distinctProjectName, projectFolderName } from "./packageNames";
 
@@ -71,12 +71,20 @@ export async function importProjectPackage(onRestoring: () => void): Promise<Pro
 
   // The host checks the whole package before anything is written, then restores its files.
   const checked = await checkPackage(packagePath);
-  const plan = planImport(checked);
   const projects = useProjectStore.getState();
-  const name = distinctProjectName(
-    cleanedImportName(plan.project.name),
-    projects.projects.map((project) => project.name),
-  );
+  let plan: ImportPlan;
+  let name: string;
+  try {
+    plan = planImport(checked);
+    name = distinctProjectName(
+      cleanedImportName(plan.project.name),
+      projects.projects.map((project) => project.name),
+    );
+  } catch (failure) {
+    // No restore follows: the host need not keep the checked package any longer.
+    await releasePackage(checked.rid).catch((error) => console.error("[import-project] failed to release the package", error));
+    throw failure;
+  }
   const files = await restorePackage(checked.rid, chosenFolder, projectFolderName(name));
   const restored = new Map<number, string>(files.restored);
 
