@@ -1,5 +1,6 @@
 #include "app/import_working_folder.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -35,6 +36,34 @@ int rename_unless_taken(int parent_fd, const std::string& from, const std::strin
     return error;
 }
 
+// Flushes the open folder `fd` and every folder below it, never following a link: errno of the first
+// failure, or 0.
+int sync_folders(int fd) {
+    int error = 0;
+    const int listing_fd = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = listing_fd < 0 ? nullptr : ::fdopendir(listing_fd);
+    if (listing == nullptr) {
+        error = errno;
+        if (listing_fd >= 0) ::close(listing_fd);
+        return error;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
+        const int child = ::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            if (errno != ENOTDIR && error == 0) error = errno;  // ENOTDIR: no folder after all
+            continue;
+        }
+        const int below = sync_folders(child);
+        if (below != 0 && error == 0) error = below;
+        ::close(child);
+    }
+    ::closedir(listing);
+    if (::fsync(fd) != 0 && error == 0) error = errno;
+    return error;
+}
+
 }  // namespace
 
 ImportWorkingFolder::ImportWorkingFolder(int parent_fd, int fd, fs::path parent, std::string name)
@@ -66,8 +95,6 @@ std::expected<ImportWorkingFolder, std::string> ImportWorkingFolder::create(cons
         ::close(parent_fd);
         return std::unexpected(failure("create a folder in", parent, name.error()));
     }
-    // Opened before anything is written, so that the flush at the end reports every write error of
-    // the file system since.
     const int fd = ::openat(parent_fd, name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -80,9 +107,7 @@ std::expected<ImportWorkingFolder, std::string> ImportWorkingFolder::create(cons
 }
 
 std::expected<fs::path, std::string> ImportWorkingFolder::move_into_place(const std::string& name) {
-    // One flush of the file system puts the files and the folders that hold them on disk at once,
-    // far sooner than a flush of each.
-    if (::syncfs(fd_) != 0) return std::unexpected(failure("write", path_, errno));
+    if (const int error = sync_folders(fd_); error != 0) return std::unexpected(failure("write", path_, error));
     for (int attempt = 1;; ++attempt) {
         const std::string candidate = attempt == 1 ? name : name + " (" + std::to_string(attempt) + ")";
         const int error = rename_unless_taken(parent_fd_, name_, candidate);

@@ -25,9 +25,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // Puts every file and folder below it on disk, then renames it to the first of "<name>",
-    // "<name> (2)", … that is free in the parent (any entry of that name, a dangling link included,
-    // counts as taken) and puts that rename on disk. The project folder's path.
+    // With every file below it on disk already (each flushed by its writer), puts the folders below
+    // it and itself on disk, then renames it to the first of "<name>", "<name> (2)", … that is free
+    // in the parent (any entry of that name, a dangling link included, counts as taken) and puts that
+    // rename on disk. The project folder's path.
     std::expected<std::filesystem::path, std::string> move_into_place(const std::string& name);
 
 private:

@@ -224,7 +224,8 @@ std::expected<int, std::string> open_target(const fs::path& folder, const Packag
     return open_file_within(folder, joined(folder, entry.segments), false);
 }
 
-// Gives the written file the time its entry records, then closes it.
+// Gives the written file the time its entry records, puts it on disk (before its folder takes the
+// project folder's name) and closes it.
 std::expected<void, std::string> close_target(int fd, const fs::path& folder, const PackageEntry& entry) {
     std::expected<void, std::string> closed;
     if (entry.modified_at) {
@@ -236,6 +237,10 @@ std::expected<void, std::string> close_target(int fd, const fs::path& folder, co
             closed = std::unexpected("failed to set the time of " + joined(folder, entry.segments) + ": " +
                                      std::generic_category().message(errno));
         }
+    }
+    if (closed && ::fsync(fd) != 0) {
+        closed = std::unexpected("failed to write " + joined(folder, entry.segments) + ": " +
+                                 std::generic_category().message(errno));
     }
     // A delayed write error shows only when the file is closed.
     if (::close(fd) != 0 && closed) {
