@@ -40,6 +40,14 @@ async function waitUntilIdle(app, timeoutMsg) {
   });
 }
 
+// Waits until the page shows its top bar, whose menus take the shortcuts, on a freshly started program.
+async function waitUntilShown(app) {
+  await app.browser.waitUntil(
+    () => app.browser.execute(() => [...document.querySelectorAll("button")].some((button) => button.textContent === "File")),
+    { timeout: 30000, timeoutMsg: "the top bar did not show" },
+  );
+}
+
 // Runs the import through both dialogs.
 async function importPackage(app, packagePath, folder) {
   await app.key("ctrl+shift+i");
@@ -248,6 +256,7 @@ test("an import killed part-way leaves no project and no project folder, and the
   try {
     let app = await startQuillory({ env: { ...env, XDG_DATA_HOME: dataHome } });
     try {
+      await waitUntilShown(app);
       await importPackage(app, packagePath, target);
       // Killed once five files were written into the working folder.
       let filled = false;
@@ -271,6 +280,8 @@ test("an import killed part-way leaves no project and no project folder, and the
     app = await startQuillory({ env: { ...env, XDG_DATA_HOME: dataHome } });
     try {
       assert.deepEqual(ok(await app.call("list_projects", {})), [], "no project was recorded");
+      await waitUntilShown(app);
+      await recordAlerts(app);
       await importPackage(app, packagePath, target);
       await app.browser.waitUntil(async () => (await boardCards(app)).length === files.length, {
         timeout: 60000,
@@ -279,6 +290,7 @@ test("an import killed part-way leaves no project and no project folder, and the
       await waitUntilIdle(app, "the second import did not end");
       assert.deepEqual(ok(await app.call("list_projects", {})).map((project) => project.name), ["Crafted"]);
       assert.deepEqual(await readdir(target), ["Crafted"], "the leftover was removed, the name taken");
+      assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
       assert.ok((await readFile(path.join(target, "Crafted", "f59.bin"))).equals(Buffer.from(files[59].contentBase64, "base64")));
     } finally {
       await app.stop();
