@@ -52,7 +52,8 @@ int sync_folders(int fd) {
         if (name == "." || name == ".." || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
         const int child = ::openat(fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (child < 0) {
-            if (errno != ENOTDIR && error == 0) error = errno;  // ENOTDIR: no folder after all
+            // No folder after all (a link is not followed): nothing to flush.
+            if (errno != ENOTDIR && errno != ELOOP && error == 0) error = errno;
             continue;
         }
         const int below = sync_folders(child);
