@@ -4,7 +4,8 @@
 //     the time the save dialog stayed open, against bench/package_floor reading each file and writing
 //     its Base64 into one file; goal at most 1.5;
 //   package_import_ratio: the import from the moment both dialogs were answered until the overlay
-//     goes, against package_floor reading the package and writing each decoded file; goal at most 1.5;
+//     goes, against package_floor reading the package, writing each decoded file and flushing each
+//     file and the folder to disk as the import does; goal at most 1.5;
 //   package_export_peak_mib, package_import_peak_mib: the largest growth of resident memory of the
 //     program and its web process during each (the sum of each process's peak less its size before);
 //     goal at most 256 MiB, that is, not growing with the package;

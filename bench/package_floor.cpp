@@ -2,8 +2,9 @@
 //   package_floor export <output> <file>...  reads each file in blocks and writes its Base64 into one
 //                                             output file
 //   package_floor import <package> <folder>  reads the package, decodes each "contentBase64" text in
-//                                             blocks (with the program's own decoder) and writes it
-//                                             to a file of its own in <folder>
+//                                             blocks (with the program's own decoder), writes it to a
+//                                             file of its own in <folder> and puts each file and then
+//                                             the folder on disk, as the import does
 // Prints the elapsed milliseconds.
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -61,6 +62,8 @@ bool export_floor(const char* output, int count, char** files) {
 }
 
 bool import_floor(const char* package, const std::string& folder) {
+    const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd < 0) return false;
     const int in = ::open(package, O_RDONLY | O_CLOEXEC);
     struct stat info{};
     if (in < 0 || ::fstat(in, &info) != 0) return false;
@@ -84,12 +87,14 @@ bool import_floor(const char* package, const std::string& folder) {
             if (!decoder.feed(text.substr(piece, std::min(kBlock, end - piece)), write)) return false;
         }
         if (!decoder.finish(write)) return false;
-        ::close(out);
+        if (::fsync(out) != 0 || ::close(out) != 0) return false;
         at = end;
     }
     ::munmap(mapped, size);
     ::close(in);
-    return true;
+    const bool durable = ::fsync(folder_fd) == 0;
+    ::close(folder_fd);
+    return durable;
 }
 
 }  // namespace

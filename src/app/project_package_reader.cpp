@@ -15,9 +15,11 @@
 
 #include "app/base64_stream.hpp"
 #include "app/confined_paths.hpp"
+#include "app/import_working_folder.hpp"
 #include "app/package_paths.hpp"
 #include "app/package_scanner.hpp"
 #include "app/parallel_base64_files.hpp"
+#include "app/program_leftovers.hpp"
 
 namespace quillory::app {
 
@@ -75,31 +77,10 @@ std::string joined(const fs::path& folder, std::string_view relative) {
     return path;
 }
 
-// Makes the first free "<name>", "<name> (2)", … in `parent`; its path.
-std::expected<fs::path, std::string> make_free_folder(const fs::path& parent, const std::string& name) {
-    const int parent_fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent_fd < 0) {
-        return std::unexpected("failed to open " + parent.string() + ": " + std::generic_category().message(errno));
-    }
-    for (int attempt = 1;; ++attempt) {
-        const std::string candidate = attempt == 1 ? name : name + " (" + std::to_string(attempt) + ")";
-        // mkdirat fails with EEXIST for any entry of that name, a dangling symbolic link included.
-        if (::mkdirat(parent_fd, candidate.c_str(), 0777) == 0) {
-            ::close(parent_fd);
-            return parent / candidate;
-        }
-        if (errno != EEXIST) {
-            const int error = errno;
-            ::close(parent_fd);
-            return std::unexpected("failed to create folder " + (parent / candidate).string() + ": " +
-                                   std::generic_category().message(error));
-        }
-    }
-}
-
+// A name of the import's own working folders would be taken for a leftover by the next import.
 bool is_plain_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos;
+           name.find('\0') == std::string::npos && !is_hidden_work_name(name, kImportWorkPrefix);
 }
 
 // Opens the file of `entry` for writing below `folder`, making its folders first.
@@ -112,7 +93,8 @@ std::expected<int, std::string> open_target(const fs::path& folder, const Packag
     return open_file_within(folder, joined(folder, entry.path), false);
 }
 
-// Gives the written file the time its entry records, then closes it.
+// Gives the written file the time its entry records, puts it on disk (before its folder takes the
+// project folder's name) and closes it.
 std::expected<void, std::string> close_target(int fd, const fs::path& folder, const PackageEntry& entry) {
     std::expected<void, std::string> closed;
     if (entry.modified_at) {
@@ -124,6 +106,10 @@ std::expected<void, std::string> close_target(int fd, const fs::path& folder, co
             closed = std::unexpected("failed to set the time of " + joined(folder, entry.path) + ": " +
                                      std::generic_category().message(errno));
         }
+    }
+    if (closed && ::fsync(fd) != 0) {
+        closed = std::unexpected("failed to write " + joined(folder, entry.path) + ": " +
+                                 std::generic_category().message(errno));
     }
     // A delayed write error shows only when the file is closed.
     if (::close(fd) != 0 && closed) {
@@ -236,28 +222,34 @@ std::expected<RestoredPackage, std::string> restore_project_package(const Checke
         return std::unexpected("The restored paths would be too long below " + parent.string());
     }
     if (!checked.file->unchanged()) return std::unexpected(std::string(kPackageChanged));
-    auto folder = make_free_folder(parent, folder_name);
-    if (!folder) return std::unexpected(folder.error());
-    restored.folder = *folder;
+    // Written into a hidden working folder that becomes the project folder only once it is whole.
+    auto working = ImportWorkingFolder::create(parent);
+    if (!working) return std::unexpected(working.error());
+    const fs::path& folder = working->path();
 
     // Folder entries first, so that an entry's folder is there whatever the order of the package.
     for (const PackageEntry& entry : checked.plan.entries) {
         if (!entry.is_dir) continue;
-        if (auto made = make_folders_within(*folder, joined(*folder, entry.path)); !made) {
+        if (auto made = make_folders_within(folder, joined(folder, entry.path)); !made) {
             return std::unexpected(made.error());
         }
     }
-    RestoringSink sink(*folder, checked);
-    PackageScanner scanner(sink, nullptr, nullptr);
-    if (auto read = scan_package(*checked.file, scanner, 1, progress); !read) {
-        const std::string failure = sink.finish();
-        if (!read.error().empty()) return std::unexpected(read.error());
-        return std::unexpected(failure.empty() ? std::string(kInvalidPackage) : failure);
+    {
+        RestoringSink sink(folder, checked);
+        PackageScanner scanner(sink, nullptr, nullptr);
+        if (auto read = scan_package(*checked.file, scanner, 1, progress); !read) {
+            const std::string failure = sink.finish();
+            if (!read.error().empty()) return std::unexpected(read.error());
+            return std::unexpected(failure.empty() ? std::string(kInvalidPackage) : failure);
+        }
+        if (auto rest = sink.restore_the_rest(); !rest) return std::unexpected(rest.error());
     }
-    if (auto rest = sink.restore_the_rest(); !rest) return std::unexpected(rest.error());
     if (!checked.file->unchanged()) return std::unexpected(std::string(kPackageChanged));
+    auto placed = working->move_into_place(folder_name);
+    if (!placed) return std::unexpected(placed.error());
+    restored.folder = *placed;
     for (const PackageEntry& entry : checked.plan.entries) {
-        if (entry.node_id) restored.node_paths.emplace_back(*entry.node_id, joined(*folder, entry.path));
+        if (entry.node_id) restored.node_paths.emplace_back(*entry.node_id, joined(*placed, entry.path));
     }
     return restored;
 }

@@ -6,12 +6,12 @@
 
 #include <array>
 #include <cerrno>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "app/atomic_file_replacement.hpp"
 #include "app/indented_json_file_writer.hpp"
 #include "app/project_bundle_parts.hpp"
 #include "db/clock.hpp"
@@ -27,53 +27,6 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 20;
 std::string failure_text(const fs::path& path, int error) {
     return "failed to write " + path.string() + ": " + std::generic_category().message(error);
 }
-
-// The process's file-creation mask, read without changing it (umask() would change it for every
-// thread for a moment).
-mode_t current_umask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    }
-    return 022;
-}
-
-// A temporary file beside the target; removed again unless kept.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const fs::path& target) {
-        std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-        error_ = fd_ < 0 ? errno : 0;
-        path_ = name;
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!kept_ && error_ == 0) ::unlink(path_.c_str());
-    }
-    int fd() const { return fd_; }
-    int error() const { return error_; }
-
-    // Flushes the file to disk, closes it and puts it in place of `target`; errno on failure.
-    int replace(const fs::path& target) {
-        if (::fchmod(fd_, 0666 & ~current_umask()) != 0 || ::fsync(fd_) != 0) return errno;
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) return errno;
-        if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
-        kept_ = true;
-        return 0;
-    }
-
-private:
-    int fd_ = -1;
-    int error_ = 0;
-    bool kept_ = false;
-    std::string path_;
-};
 
 // Streams regular files into the package as Base64, one block at a time.
 class FileContentStreamer {
@@ -141,8 +94,8 @@ std::expected<void, std::string> write_project_package(std::int64_t project_id, 
     const auto& nodes = records->nodes;
     const auto& facts = records->facts;
 
-    TemporaryFile temporary(target);
-    if (temporary.fd() < 0) return std::unexpected(failure_text(target, temporary.error()));
+    AtomicFileReplacement temporary(target);
+    if (temporary.error() != 0) return std::unexpected(failure_text(target, temporary.error()));
 
     IndentedJsonFileWriter w(temporary.fd());
     w.begin_object();
@@ -185,7 +138,7 @@ std::expected<void, std::string> write_project_package(std::int64_t project_id, 
             static_cast<ssize_t>(finished.size())) {
         return std::unexpected(failure_text(target, errno));
     }
-    if (const int error = temporary.replace(target); error != 0) return std::unexpected(failure_text(target, error));
+    if (const int error = temporary.replace_target(); error != 0) return std::unexpected(failure_text(target, error));
     if (progress) progress(total, total);
     return {};
 }

@@ -1,15 +1,16 @@
 // A project saved as a package and restored into another data folder; crafted packages that try to
 // write outside the chosen folder, carry damaged Base64 or nest deep write nothing, one written on Windows
-// restores in folders; an export into a folder that cannot be written leaves no file.
+// restores in folders; an export into a folder that cannot be written leaves no file; an import
+// killed part-way leaves no project and no project folder, and the next one takes the name.
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { chmod, mkdir, mkdtemp, readdir, readFile, rm, stat, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { chooseInFileDialog, fileChooserEnv, nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
-import { withQuillory } from "../lib/quillory.mjs";
+import { startQuillory, withQuillory } from "../lib/quillory.mjs";
 
 const RESTORE_TITLE = "Choose a folder to restore project files into";
 let scratch;
@@ -37,6 +38,14 @@ async function waitUntilIdle(app, timeoutMsg) {
     timeout: 20000,
     timeoutMsg,
   });
+}
+
+// Waits until the page shows its top bar, whose menus take the shortcuts, on a freshly started program.
+async function waitUntilShown(app) {
+  await app.browser.waitUntil(
+    () => app.browser.execute(() => [...document.querySelectorAll("button")].some((button) => button.textContent === "File")),
+    { timeout: 30000, timeoutMsg: "the top bar did not show" },
+  );
 }
 
 // Runs the import through both dialogs.
@@ -239,6 +248,62 @@ test("crafted packages: a climbing path, damaged Base64 or deep nesting writes n
     },
     { env },
   );
+});
+
+test("an import killed part-way leaves no project and no project folder, and the next import takes the name", async () => {
+  // Sixty files of 2 MiB: the restore runs long enough to be killed with some of them written.
+  const files = Array.from({ length: 60 }, (_, i) => fileEntry(i + 1, `/cases/big/f${i}.bin`, randomBytes(2 << 20).toString("base64")));
+  const packagePath = path.join(scratch, "killed.quillory");
+  await writeFile(packagePath, craftedPackage(files));
+  const target = path.join(scratch, "killed-target");
+  await mkdir(target);
+  const dataHome = await mkdtemp(path.join(tmpdir(), "quillory-e2e-killed-"));
+  const working = async () => (await readdir(target)).filter((name) => /^\.quillory-import-[A-Za-z0-9]{6}$/.test(name));
+  try {
+    let app = await startQuillory({ env: { ...env, XDG_DATA_HOME: dataHome } });
+    try {
+      await waitUntilShown(app);
+      await importPackage(app, packagePath, target);
+      // Killed once five files were written into the working folder.
+      let filled = false;
+      for (const started = Date.now(); !filled && Date.now() - started < 60000; ) {
+        const [folder] = await working();
+        filled = folder !== undefined && (await readdir(path.join(target, folder)).catch(() => [])).length >= 5;
+        if (!filled) await new Promise((resolve) => setTimeout(resolve, 5));
+      }
+      assert.ok(filled, "the restore did not start writing");
+      const [program] = spawnSync("pgrep", ["-P", String(app.driver.pid), "-f", "quillory"], { encoding: "utf8" })
+        .stdout.trim()
+        .split("\n");
+      assert.ok(program, "no program process");
+      process.kill(Number(program), "SIGKILL");
+    } finally {
+      await app.stop();
+    }
+    assert.equal((await readdir(target)).includes("Crafted"), false, "no folder under the project's name");
+    assert.equal((await working()).length, 1, "the killed import's working folder is left until the next one");
+
+    app = await startQuillory({ env: { ...env, XDG_DATA_HOME: dataHome } });
+    try {
+      assert.deepEqual(ok(await app.call("list_projects", {})), [], "no project was recorded");
+      await waitUntilShown(app);
+      await recordAlerts(app);
+      await importPackage(app, packagePath, target);
+      await app.browser.waitUntil(async () => (await boardCards(app)).length === files.length, {
+        timeout: 60000,
+        timeoutMsg: "the second import did not show its cards",
+      });
+      await waitUntilIdle(app, "the second import did not end");
+      assert.deepEqual(ok(await app.call("list_projects", {})).map((project) => project.name), ["Crafted"]);
+      assert.deepEqual(await readdir(target), ["Crafted"], "the leftover was removed, the name taken");
+      assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
+      assert.ok((await readFile(path.join(target, "Crafted", "f59.bin"))).equals(Buffer.from(files[59].contentBase64, "base64")));
+    } finally {
+      await app.stop();
+    }
+  } finally {
+    await rm(dataHome, { recursive: true, force: true });
+  }
 });
 
 // Makes `folder` refuse new files, also to the superuser where the file system allows it; false when

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -35,6 +38,31 @@ inline std::vector<std::string> tree(const std::filesystem::path& folder) {
     }
     std::ranges::sort(found);
     return found;
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> names_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// The exit code of a process killed part-way by run_in_child.
+inline constexpr int kStoppedPartWay = 42;
+
+// Runs `body` in a child process and answers the child's exit code: 0 when `body` returned, or the
+// code it ended with. `body` stops the child as a kill would with _exit(kStoppedPartWay): nothing
+// is unwound and no file is closed in order.
+inline int run_in_child(const std::function<void()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Stands in for the host: records the exit codes asked for.

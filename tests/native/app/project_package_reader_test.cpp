@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "app/project_package_reader.hpp"
 #include "app/project_package_writer.hpp"
+#include "app/opened_package.hpp"
+#include "app/program_leftovers.hpp"
 #include "command_test_support.hpp"
 
 namespace quillory::app::testing {
@@ -172,6 +178,88 @@ TEST_F(ProjectPackageReaderTest, AContentThatIsNoTextRestoresAnEmptyFileAndTakes
     ASSERT_TRUE(restore_project_package(*checked, parent, "Case", {}));
     EXPECT_EQ(read_all(parent / "Case" / "number.txt"), "");
     EXPECT_EQ(read_all(parent / "Case" / "text.txt"), "hi");
+}
+
+TEST_F(ProjectPackageReaderTest, ARestoreKilledPartWayLeavesNoProjectFolderAndTheNextOneTakesTheName) {
+    // Four files of 3 MiB: the second pass reads the package in several blocks, and the restore is
+    // stopped half-way through it, with files open and being written.
+    const std::int64_t project = create_project();
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        std::string bytes(3 * 1024 * 1024, '\0');
+        for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<char>(at * 13 + i);
+        paths.push_back(write_file("case/f" + std::to_string(i) + ".bin", bytes));
+    }
+    add_nodes(project, paths);
+    const fs::path package = files() / "out.quillory";
+    ASSERT_TRUE(write_project_package(project, {}, package, {}));
+    auto checked = check_project_package(package, {});
+    ASSERT_TRUE(checked) << checked.error();
+
+    // Beside the restore: a user's folder whose name is close to the working folders' but not of
+    // their form, a link of their form, and the working folder of an import still running (locked).
+    const fs::path parent = restore_folder();
+    fs::create_directories(parent / ".quillory-import-mine" / "kept");
+    const fs::path elsewhere = files() / "elsewhere";
+    fs::create_directories(elsewhere / "kept");
+    fs::create_directory_symlink(elsewhere, parent / ".quillory-import-Link01");
+    fs::create_directories(parent / ".quillory-import-Busy01" / "kept");
+    const int busy = ::open((parent / ".quillory-import-Busy01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+    const std::vector<std::string> beside{".quillory-import-Busy01", ".quillory-import-Link01", ".quillory-import-mine"};
+
+    const int code = run_in_child([&] {
+        auto restored = restore_project_package(*checked, parent, "Case", [](std::size_t done, std::size_t total) {
+            if (done >= total / 4 * 3) ::_exit(kStoppedPartWay);
+        });
+        ::_exit(restored ? 0 : 1);
+    });
+    ASSERT_EQ(code, kStoppedPartWay) << "the restore was stopped part-way";
+    std::vector<std::string> after_kill = names_in(parent);
+    ASSERT_EQ(after_kill.size(), beside.size() + 1) << "no folder under the project's name, one working folder";
+    std::erase_if(after_kill, [&](const std::string& name) { return std::ranges::find(beside, name) != beside.end(); });
+    ASSERT_EQ(after_kill.size(), 1u);
+    EXPECT_TRUE(is_hidden_work_name(after_kill[0], kImportWorkPrefix)) << after_kill[0];
+    EXPECT_FALSE(fs::is_empty(parent / after_kill[0])) << "files were being written when it was stopped";
+
+    // The next import removes what the killed one left, takes the name and restores everything whole.
+    auto restored = restore_project_package(*checked, parent, "Case", {});
+    ASSERT_TRUE(restored) << restored.error();
+    EXPECT_EQ(restored->folder, parent / "Case");
+    std::vector<std::string> expected = beside;
+    expected.push_back("Case");
+    std::ranges::sort(expected);
+    EXPECT_EQ(names_in(parent), expected);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".bin";
+        EXPECT_EQ(read_all(parent / "Case" / name), read_all(paths[static_cast<std::size_t>(i)])) << name;
+    }
+    EXPECT_TRUE(fs::exists(parent / ".quillory-import-mine" / "kept"));
+    EXPECT_TRUE(fs::exists(elsewhere / "kept")) << "the link was not followed";
+    EXPECT_TRUE(fs::exists(parent / ".quillory-import-Busy01" / "kept")) << "a running import's folder stays";
+    ::close(busy);
+}
+
+TEST_F(ProjectPackageReaderTest, AFailedRestoreLeavesNothingBehindAndRefusesTheWorkingFoldersForm) {
+    const fs::path package = package_file({file_entry(1, "/c/a.txt", "aGk="), file_entry(2, "/c/sub/b.txt", "aGk=")});
+    auto checked = check_project_package(package, {});
+    ASSERT_TRUE(checked) << checked.error();
+    // The package is touched while its files are being written, so the restore fails after writing them.
+    const fs::path parent = restore_folder();
+    bool touched = false;
+    auto failed = restore_project_package(*checked, parent, "Case", [&](std::size_t, std::size_t) {
+        if (touched) return;
+        touched = true;
+        fs::last_write_time(package, fs::last_write_time(package) + std::chrono::seconds(5));
+    });
+    ASSERT_TRUE(touched);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), kPackageChanged);
+    EXPECT_TRUE(fs::is_empty(parent)) << "neither the project folder nor the working folder stays";
+
+    EXPECT_EQ(restore_project_package(*checked, parent, ".quillory-import-Ab12Cd", {}).error(), "Invalid folder name");
+    EXPECT_TRUE(fs::is_empty(parent));
 }
 
 }  // namespace

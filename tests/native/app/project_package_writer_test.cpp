@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -7,7 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/atomic_file_replacement.hpp"
 #include "app/indented_json_file_writer.hpp"
+#include "app/program_leftovers.hpp"
 #include "app/project_package_writer.hpp"
 #include "command_test_support.hpp"
 
@@ -145,6 +149,86 @@ TEST_F(ProjectPackageWriterTest, AFailedWriteLeavesNoFileAndKeepsAnExistingOne) 
     ASSERT_TRUE(write_project_package(id, {}, existing, {}));
     EXPECT_EQ(Json::parse(read_all(existing))["files"].size(), 1u);
     for (const auto& entry : fs::directory_iterator(files())) EXPECT_FALSE(entry.path().filename().string().starts_with("."));
+}
+
+TEST_F(ProjectPackageWriterTest, AnExportKilledPartWayLeavesNoFileBesideTheTarget) {
+    const std::int64_t id = create_project();
+    add_nodes(id, {write_file("a.bin", std::string(2 * 1024 * 1024, 'a')), write_file("b.bin", std::string(2 * 1024 * 1024, 'b'))});
+    const fs::path folder = files() / "out";
+    fs::create_directories(folder);
+    const fs::path target = folder / "p.quillory";
+    std::ofstream(target) << "old";
+
+    // Stopped once the first file was read: the package was being written.
+    const int code = run_in_child([&] {
+        auto written = write_project_package(id, {}, target, [](std::size_t done, std::size_t) {
+            if (done >= 1024 * 1024) ::_exit(kStoppedPartWay);
+        });
+        ::_exit(written ? 0 : 1);
+    });
+    ASSERT_EQ(code, kStoppedPartWay);
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"p.quillory"}) << "the unfinished file had no name";
+    EXPECT_EQ(read_all(target), "old");
+
+    // Where the file system has no unnamed files, a killed export leaves its hidden file; the next
+    // export into the folder removes it, and nothing of a user's or of an export still running.
+    const int named_code = run_in_child([&] {
+        AtomicFileReplacement unfinished(target, AtomicFileReplacement::Naming::named);
+        if (!unfinished.named() || ::write(unfinished.fd(), "{", 1) != 1) ::_exit(1);
+        ::_exit(kStoppedPartWay);
+    });
+    ASSERT_EQ(named_code, kStoppedPartWay);
+    std::vector<std::string> left = names_in(folder);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_TRUE(is_hidden_work_name(left[0], kExportWorkPrefix)) << left[0];
+
+    std::ofstream(folder / ".quillory-export-notes") << "mine";
+    std::ofstream(folder / ".p.quillory.backup") << "mine";
+    fs::create_directory(folder / ".quillory-export-Dir001");
+    std::ofstream(files() / "linked") << "mine";
+    fs::create_symlink(files() / "linked", folder / ".quillory-export-Link01");
+    std::ofstream(folder / ".quillory-export-Busy01") << "running";
+    const int busy = ::open((folder / ".quillory-export-Busy01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    ASSERT_TRUE(write_project_package(id, {}, target, {}));
+    EXPECT_EQ(Json::parse(read_all(target))["files"].size(), 2u);
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{".p.quillory.backup", ".quillory-export-Busy01", ".quillory-export-Dir001",
+                                                           ".quillory-export-Link01", ".quillory-export-notes", "p.quillory"}));
+    EXPECT_EQ(read_all(files() / "linked"), "mine");
+    ::close(busy);
+}
+
+TEST(AtomicFileReplacement, TakesTheTargetsPlaceWholeWithTheUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    char pattern[] = "/tmp/quillory-replace-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    for (const auto naming : {AtomicFileReplacement::Naming::unnamed_where_possible, AtomicFileReplacement::Naming::named}) {
+        for (const bool existing : {false, true}) {
+            const fs::path target = folder / "p.quillory";
+            fs::remove(target);
+            if (existing) std::ofstream(target) << "old";
+            {
+                AtomicFileReplacement file(target, naming);
+                ASSERT_EQ(file.error(), 0);
+                EXPECT_EQ(file.named(), naming == AtomicFileReplacement::Naming::named);
+                ASSERT_EQ(::write(file.fd(), "new", 3), 3);
+                EXPECT_EQ(read_all(target), existing ? "old" : "") << "the target is untouched until the end";
+                ASSERT_EQ(file.replace_target(), 0);
+            }
+            EXPECT_EQ(read_all(target), "new");
+            EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
+            EXPECT_EQ(names_in(folder), std::vector<std::string>{"p.quillory"});
+        }
+        // Not replaced: nothing stays, an existing target keeps its content.
+        { AtomicFileReplacement abandoned(folder / "p.quillory", naming); }
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{"p.quillory"});
+        EXPECT_EQ(read_all(folder / "p.quillory"), "new");
+    }
+    ::umask(mask);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -40,7 +40,11 @@ export function checkPackage(path: string): Promise<CheckedPackage> {
   return invoke<CheckedPackage>("plugin:package|check", { path });
 }
 
-/** Restores into a new folder "folderName", "folderName (2)", … of `folder`; nothing existing is replaced. */
+/**
+ * Restores into a new folder "folderName", "folderName (2)", … of `folder`; nothing existing is replaced.
+ * Resolves only once that folder is whole and on disk under its name; a restore that fails or is stopped
+ * leaves no folder of that name.
+ */
 export function restorePackage(rid: number, folder: string, folderName: string): Promise<RestoredFiles> {
   return invoke<RestoredFiles>("plugin:package|restore", { rid, folder, folderName });
 }

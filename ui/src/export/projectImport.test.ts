@@ -110,6 +110,26 @@ describe("project import", () => {
     expect(bridge.callsOf("create_project")).toEqual([]);
   });
 
+  it("records the project only once the host answers that the files are in place, and none when the restore fails", async () => {
+    answerDialogs();
+    let finishRestore: (answer: unknown) => void = () => {};
+    bridge.handle("plugin:package|restore", () => new Promise((resolve) => (finishRestore = resolve)));
+    const importing = importProjectPackage(() => {});
+    await vi.waitFor(() => expect(bridge.callsOf("plugin:package|restore")).toHaveLength(1));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(bridge.callsOf("create_project")).toEqual([]);
+    finishRestore(restored);
+    expect((await importing)?.id).toBe(9);
+    expect(bridge.callsOf("create_project")).toHaveLength(1);
+
+    bridge.handle("plugin:package|restore", () => {
+      throw "failed to write /restore/.quillory-import-Ab12Cd/x.txt: No space left on device";
+    });
+    await expect(importProjectPackage(() => {})).rejects.toMatch(/No space left/);
+    expect(bridge.callsOf("create_project")).toHaveLength(1);
+    expect(bridge.callsOf("add_nodes")).toHaveLength(1);
+  });
+
   it("stops without a trace when a dialog is cancelled", async () => {
     answerDialogs(null);
     const onRestoring = vi.fn();
