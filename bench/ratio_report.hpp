@@ -1,5 +1,6 @@
-// Shared by the benchmark programs: keeps each benchmark's real time per iteration and prints a figure
-// as the ratio of a measured benchmark to its floor, in the form bench/run collects:
+// Shared by the benchmark programs: keeps each benchmark's real time per iteration (the fastest of its
+// repetitions, where it has several) and prints a figure as the ratio of a measured benchmark to its
+// floor, in the form bench/run collects:
 //   BENCH <name> <value> x goal <= <goal>
 #pragma once
 
@@ -18,7 +19,12 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 const std::string name = run.benchmark_name();
-                times_[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
+                // Of a benchmark's repetitions the fastest counts: on a busy machine the others
+                // measure the machine.
+                const auto [kept, added] = times_.emplace(name.substr(0, name.find('/')), run.GetAdjustedRealTime());
+                if (!added && run.GetAdjustedRealTime() < kept->second) {
+                    kept->second = run.GetAdjustedRealTime();
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);

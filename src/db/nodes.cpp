@@ -18,7 +18,9 @@ namespace {
     "parent_folder, bookmark, notes, tags, generated_tag, pos_x, pos_y, rotation, created_at, updated_at FROM " \
     "nodes "
 
-constexpr std::string_view kList = QUILLORY_NODE_SELECT "WHERE project_id = ?1 ORDER BY updated_at DESC";
+// Cards written together share updated_at; among them the oldest row comes first, whichever index
+// the project's rows are found through.
+constexpr std::string_view kList = QUILLORY_NODE_SELECT "WHERE project_id = ?1 ORDER BY updated_at DESC, id ASC";
 constexpr std::string_view kFetch = QUILLORY_NODE_SELECT "WHERE id = ?1";
 #undef QUILLORY_NODE_SELECT
 

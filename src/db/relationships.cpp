@@ -11,7 +11,10 @@ namespace {
     "start_dy, end_dx, end_dy, generated_tag, created_at, updated_at FROM relationships "
 
 constexpr std::string_view kFetch = QUILLORY_RELATIONSHIP_SELECT "WHERE id = ?1";
-constexpr std::string_view kList = QUILLORY_RELATIONSHIP_SELECT "WHERE project_id = ?1 ORDER BY created_at ASC";
+// Arrows written together share created_at; among them the oldest row comes first, whichever index
+// the project's rows are found through.
+constexpr std::string_view kList =
+    QUILLORY_RELATIONSHIP_SELECT "WHERE project_id = ?1 ORDER BY created_at ASC, id ASC";
 #undef QUILLORY_RELATIONSHIP_SELECT
 
 constexpr std::string_view kInsert =

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "db/failure.hpp"
@@ -40,10 +42,7 @@ constexpr std::string_view kCreateTables =
     "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS nodes (" QUILLORY_NODES_COLUMNS ");";
 
-constexpr std::string_view kNodesCheck = "SELECT 1 FROM sqlite_master WHERE type='table' AND name='nodes' LIMIT 1;";
 constexpr std::string_view kNodesCreate = "CREATE TABLE nodes (" QUILLORY_NODES_COLUMNS ");";
-constexpr std::string_view kRelationshipsCheck =
-    "SELECT 1 FROM sqlite_master WHERE type='table' AND name='relationships' LIMIT 1;";
 constexpr std::string_view kRelationshipsCreate = "CREATE TABLE relationships (" QUILLORY_RELATIONSHIPS_COLUMNS ");";
 
 #undef QUILLORY_NODES_COLUMNS
@@ -70,6 +69,26 @@ constexpr std::array kLaterMigrations{
     Migration{"ALTER TABLE projects ADD COLUMN notes TEXT", "Failed to add notes to projects: "},
 };
 
+// The indexes that the store's statements search by, so that no command reads other projects' rows:
+// the arrows that touch a card (the cascades of every card removed), and the rows of one project or of
+// one generated view of it (listings, view writers, the cascades of a project removed). Only indexes
+// are added: the tables, columns and rows stay as earlier builds wrote and read them. They are created
+// after the migrations that add the columns they name.
+struct StoreIndex {
+    std::string_view name;
+    std::string_view create;
+};
+
+constexpr std::array kIndexes{
+    StoreIndex{"relationships_source",
+               "CREATE INDEX IF NOT EXISTS relationships_source ON relationships(source_id)"},
+    StoreIndex{"relationships_target",
+               "CREATE INDEX IF NOT EXISTS relationships_target ON relationships(target_id)"},
+    StoreIndex{"relationships_project_tag",
+               "CREATE INDEX IF NOT EXISTS relationships_project_tag ON relationships(project_id, generated_tag)"},
+    StoreIndex{"nodes_project_tag", "CREATE INDEX IF NOT EXISTS nodes_project_tag ON nodes(project_id, generated_tag)"},
+};
+
 // A column that already exists fails with the plain SQLITE_ERROR code and is passed over.
 std::expected<void, std::string> migrate(const Connection& db, const Migration& migration) {
     auto done = db.execute(migration.statement);
@@ -79,24 +98,70 @@ std::expected<void, std::string> migrate(const Connection& db, const Migration& 
     return std::unexpected(std::string(migration.failure_prefix) + done.error());
 }
 
-// Creates a table unless the check finds it.
-std::expected<void, std::string> ensure_table(const Connection& db, std::string_view check, std::string_view check_label,
-                                              std::string_view create, std::string_view create_label) {
-    bool exists = false;
-    {
-        auto statement = Statement::prepare(db, check);
-        if (!statement) {
-            return std::unexpected(failed_to(check_label, statement.error()));
-        }
+// What the schema table holds of the tables and indexes that an opening may have to add. One read
+// answers for all of them, as every connection (one per command) pays for it.
+struct SchemaState {
+    bool nodes = false;
+    bool relationships = false;
+    std::size_t indexes = 0;  // how many of kIndexes
+};
+
+std::string schema_state_query() {
+    std::string query = "SELECT type, name FROM sqlite_master WHERE name IN ('nodes', 'relationships'";
+    for (const StoreIndex& index : kIndexes) {
+        query.append(", '").append(index.name).append("'");
+    }
+    return query.append(")");
+}
+
+std::expected<SchemaState, std::string> read_schema_state(const Connection& db) {
+    static const std::string query = schema_state_query();
+    auto statement = Statement::prepare(db, query);
+    if (!statement) {
+        return std::unexpected(failed_to("check schema", statement.error()));
+    }
+    SchemaState state;
+    for (;;) {
         auto row = statement->step();
         if (!row) {
-            return std::unexpected(failed_to(check_label, row.error()));
+            return std::unexpected(failed_to("check schema", row.error()));
         }
-        exists = *row;
+        if (!*row) {
+            return state;
+        }
+        const auto type = statement->read_text(0);
+        const auto name = statement->read_text(1);
+        if (!type || !name) {
+            continue;
+        }
+        if (*type == "index") {
+            ++state.indexes;
+        } else if (*type == "table") {
+            state.nodes = state.nodes || *name == "nodes";
+            state.relationships = state.relationships || *name == "relationships";
+        }
     }
+}
+
+std::expected<void, std::string> create_table(const Connection& db, bool exists, std::string_view create,
+                                              std::string_view label) {
     if (!exists) {
         if (auto created = db.execute(create); !created) {
-            return std::unexpected(failed_to(create_label, created.error()));
+            return std::unexpected(failed_to(label, created.error()));
+        }
+    }
+    return {};
+}
+
+// An index only saves time, so a database that cannot have it is still opened as an earlier build
+// opened it: a read-only one (the next writable open adds the index) and, as for the migrations, one
+// whose table lacks a column the index names (the plain SQLITE_ERROR code).
+std::expected<void, std::string> create_indexes(const Connection& db) {
+    for (const StoreIndex& index : kIndexes) {
+        auto done = db.execute(index.create);
+        const int code = db.extended_error_code();
+        if (!done && code != SQLITE_ERROR && (code & 0xff) != SQLITE_READONLY) {
+            return std::unexpected(failed_to("create index", done.error()));
         }
     }
     return {};
@@ -114,11 +179,15 @@ std::expected<void, std::string> prepare_schema(const Connection& db) {
     if (auto grid = migrate(db, kGridColumn); !grid) {
         return grid;
     }
-    if (auto nodes = ensure_table(db, kNodesCheck, "check nodes table", kNodesCreate, "initialize nodes table"); !nodes) {
+    auto state = read_schema_state(db);
+    if (!state) {
+        return std::unexpected(std::move(state.error()));
+    }
+    if (auto nodes = create_table(db, state->nodes, kNodesCreate, "initialize nodes table"); !nodes) {
         return nodes;
     }
-    if (auto relationships = ensure_table(db, kRelationshipsCheck, "check relationships table", kRelationshipsCreate,
-                                          "initialize relationships table");
+    if (auto relationships =
+            create_table(db, state->relationships, kRelationshipsCreate, "initialize relationships table");
         !relationships) {
         return relationships;
     }
@@ -127,7 +196,7 @@ std::expected<void, std::string> prepare_schema(const Connection& db) {
             return migrated;
         }
     }
-    return {};
+    return state->indexes == kIndexes.size() ? std::expected<void, std::string>() : create_indexes(db);
 }
 
 }  // namespace quillory::db

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "db/generated_views.hpp"
 #include "store_test_support.hpp"
 
 namespace quillory::db::testing {
@@ -17,7 +20,47 @@ protected:
         return scalar("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || "
                       "coalesce(dflt_value, '-'), ', ') FROM pragma_table_info('" + table + "')");
     }
+
+    // The indexes that the store adds, with their columns in order; the table's own are left out.
+    std::string indexes() const {
+        return scalar("SELECT group_concat(entry, '; ') FROM (SELECT m.name || ' ' || m.tbl_name || '(' || "
+                      "(SELECT group_concat(name, ',') FROM (SELECT name FROM pragma_index_info(m.name) "
+                      "ORDER BY seqno)) || ')' AS entry FROM sqlite_master m WHERE m.type = 'index' AND "
+                      "m.name NOT LIKE 'sqlite_%' ORDER BY m.name)");
+    }
+
+    // Every row of the three tables of cards, arrows and projects as text, in id order.
+    std::string all_rows() const {
+        std::string rows;
+        for (const char* table : {"projects", "nodes", "relationships"}) {
+            auto append = [](void* out, int count, char** values, char**) {
+                auto& text = *static_cast<std::string*>(out);
+                for (int i = 0; i < count; ++i) {
+                    text += values[i] != nullptr ? values[i] : "NULL";
+                    text += '|';
+                }
+                text += '\n';
+                return 0;
+            };
+            rows += std::string(table) + ":\n";
+            const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY id";
+            EXPECT_EQ(sqlite3_exec(db().handle(), sql.c_str(), append, &rows, nullptr), SQLITE_OK);
+        }
+        return rows;
+    }
+
+    // The database as an earlier build leaves it: the current tables without the store's indexes.
+    void drop_indexes() const {
+        exec("DROP INDEX relationships_source; DROP INDEX relationships_target; "
+             "DROP INDEX relationships_project_tag; DROP INDEX nodes_project_tag;");
+        ASSERT_EQ(indexes(), "NULL");
+    }
 };
+
+constexpr const char* kStoreIndexes =
+    "nodes_project_tag nodes(project_id,generated_tag); "
+    "relationships_project_tag relationships(project_id,generated_tag); "
+    "relationships_source relationships(source_id); relationships_target relationships(target_id)";
 
 TEST_F(DatabaseOpenTest, FirstStartCreatesFolderFileAndCurrentTables) {
     EXPECT_TRUE(std::filesystem::is_regular_file(database_path()));
@@ -40,10 +83,61 @@ TEST_F(DatabaseOpenTest, FirstStartCreatesFolderFileAndCurrentTables) {
               "start_dx REAL 1 0, start_dy REAL 1 0, end_dx REAL 1 0, end_dy REAL 1 0, generated_tag TEXT 0 -, "
               "created_at INTEGER 1 -, updated_at INTEGER 1 -");
     EXPECT_EQ(scalar("SELECT count(*) FROM pragma_foreign_key_list('relationships')"), "3");
+    EXPECT_EQ(indexes(), kStoreIndexes);
 
-    // Opening a current database again passes over every migration.
+    // Opening a current database again passes over every migration and index: the schema is untouched.
+    const std::string schema_version = scalar("PRAGMA schema_version");
     auto again = open_database();
     ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(scalar("PRAGMA schema_version"), schema_version);
+}
+
+TEST_F(DatabaseOpenTest, DatabaseOfAnEarlierBuildGetsTheIndexesWithEveryRowUnchanged) {
+    drop_indexes();
+    const std::string folder = files().folder("case");
+    const std::int64_t project = make_project("Earlier");
+    auto cards = db_insert_nodes(db(), project, {payload(folder, 1, 2), payload(files().file("case/a.txt"), 3, 4)});
+    ASSERT_TRUE(cards && cards->size() == 2u);
+    ASSERT_TRUE(db_insert_relationship(db(), project, (*cards)[0].id, (*cards)[1].id, "holds", true, 1, 2, 3, 4, 5,
+                                       6, std::string("tag")));
+    auto view = generate_tree_view_rows(db(), project, (*cards)[0].id, "down");
+    ASSERT_TRUE(view) << view.error();
+    exec("UPDATE nodes SET notes = 'kept', tags = 'a,b', rotation = 12.5 WHERE id = " +
+         std::to_string((*cards)[1].id));
+    const std::string rows = all_rows();
+    const std::string tables = scalar("SELECT group_concat(sql, ';') FROM sqlite_master WHERE type = 'table'");
+
+    auto reopened = open_database();
+    ASSERT_TRUE(reopened) << reopened.error();
+    EXPECT_EQ(indexes(), kStoreIndexes);
+    EXPECT_EQ(all_rows(), rows);
+    EXPECT_EQ(scalar("SELECT group_concat(sql, ';') FROM sqlite_master WHERE type = 'table'"), tables);
+    EXPECT_EQ(scalar("PRAGMA integrity_check"), "ok");
+
+    // The store reads through the new indexes what it wrote without them.
+    auto listed = db_list_nodes(*reopened, project);
+    ASSERT_TRUE(listed) << listed.error();
+    EXPECT_EQ(listed->size(), 3u);
+    auto cleared = clear_tree_view_rows(*reopened, project, (*cards)[0].id);
+    ASSERT_TRUE(cleared) << cleared.error();
+    EXPECT_EQ(cleared->removedNodeIds, std::vector<std::int64_t>{view->nodes.front().id});
+    EXPECT_EQ(scalar("SELECT count(*) FROM nodes"), "2");
+}
+
+TEST_F(DatabaseOpenTest, ReadOnlyDatabaseWithoutTheIndexesStillOpensAndGetsThemWhenWritable) {
+    drop_indexes();
+    ASSERT_EQ(chmod(database_path().c_str(), 0444), 0);
+    {
+        FileModesEnforced enforced;
+        auto reopened = open_database();
+        ASSERT_TRUE(reopened) << reopened.error();
+        EXPECT_TRUE(db_list_projects(*reopened));
+    }
+    EXPECT_EQ(indexes(), "NULL");
+    ASSERT_EQ(chmod(database_path().c_str(), 0644), 0);
+    auto reopened = open_database();
+    ASSERT_TRUE(reopened) << reopened.error();
+    EXPECT_EQ(indexes(), kStoreIndexes);
 }
 
 TEST_F(DatabaseOpenTest, EarlierVersionGetsMissingColumnsWithTheirDefaults) {
@@ -77,6 +171,8 @@ TEST_F(DatabaseOpenTest, EarlierVersionGetsMissingColumnsWithTheirDefaults) {
     EXPECT_EQ(scalar("SELECT group_concat(name, ',') FROM pragma_table_info('nodes')"),
               "id,project_id,display_name,file_name,file_path,file_type,file_size,modified_at,parent_folder,"
               "bookmark,pos_x,pos_y,created_at,updated_at,rotation,generated_tag,notes,tags");
+    // The indexes come after the columns they name.
+    EXPECT_EQ(indexes(), kStoreIndexes);
 
     auto project = db_fetch_project(*reopened, 1);
     ASSERT_TRUE(project && *project);
