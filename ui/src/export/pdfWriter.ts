@@ -2,7 +2,14 @@
 // writer is a large module, loaded the first time an export needs it rather than with the page.
 import type { jsPDF as JsPdf } from "jspdf";
 import { imagePdfPage } from "./imagePdfPage";
-import { addPreparedImage, preparePdfImage, preparePdfPixels, registerPreparedImages, type PreparedImage } from "./pdfImage";
+import {
+  addPreparedImage,
+  preparePdfImage,
+  preparePdfPixels,
+  registerPreparedImages,
+  type CompressionProgress,
+  type PreparedImage,
+} from "./pdfImage";
 import type { CanvasImage } from "./exportOptions";
 import { compressPageAhead, forgetPagesAhead, registerPageStreams } from "./pageStreams";
 import { A4_HEIGHT, A4_WIDTH, reportPages, type ReportBox, type ReportInput, type ReportPage, type WrapText } from "./reportLayout";
@@ -50,8 +57,8 @@ function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<s
 }
 
 /** The image at `dataUrl` ready for the writer, from its pixels when the rendering kept them. */
-const prepareImage = (dataUrl: string, pixels: ImageData | undefined) =>
-  pixels ? preparePdfPixels(pixels) : preparePdfImage(dataUrl);
+const prepareImage = (dataUrl: string, pixels: ImageData | undefined, between?: CompressionProgress) =>
+  pixels ? preparePdfPixels(pixels, between) : preparePdfImage(dataUrl, between);
 
 /**
  * Called at each step of the report's work, between pages: it may give the window back before
@@ -62,11 +69,12 @@ export type ReportCheckpoint = (step: ReportStep) => Promise<void>;
 const noCheckpoint: ReportCheckpoint = async () => {};
 
 /** The board image of the report ready for the writer, when the canvas page shows one. */
-async function prepareImages(pages: readonly ReportPage[], canvasPixels: ImageData | undefined) {
+async function prepareImages(pages: readonly ReportPage[], canvasPixels: ImageData | undefined, checkpoint: ReportCheckpoint) {
   const images = new Map<string, PreparedImage>();
+  const between: CompressionProgress = (bytesDone, bytes) => checkpoint({ step: "image", bytesDone, bytes });
   for (const page of pages) {
     for (const box of page.boxes) {
-      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await prepareImage(box.dataUrl, canvasPixels));
+      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await prepareImage(box.dataUrl, canvasPixels, between));
     }
   }
   return images;
@@ -135,8 +143,8 @@ export async function buildReportPdf(input: ReportInput, checkpoint: ReportCheck
   const { jsPDF } = await loadPdfWriter();
   const doc = new jsPDF({ unit: "pt", format: "a4", orientation: "portrait", compress: true });
   const { font, pages } = await layoutPages(doc, input, checkpoint);
-  await checkpoint({ step: "image" });
-  const images = await prepareImages(pages, input.canvasPixels);
+  await checkpoint({ step: "image", bytesDone: 0, bytes: 0 });
+  const images = await prepareImages(pages, input.canvasPixels, checkpoint);
   await drawPages(doc, pages, font, images, checkpoint);
   return doc;
 }

@@ -5,13 +5,15 @@ import type { BusyProgress } from "../dialogs/BusyOverlay";
 
 export type ReportStep =
   | { step: "layout"; cardsDone: number; cards: number }
-  | { step: "image" }
+  /** the board image's samples compressed so far (none while the image is decoded or split) */
+  | { step: "image"; bytesDone: number; bytes: number }
   /** `page` (from 1) is the page being drawn */
   | { step: "pages"; page: number; pages: number }
   | { step: "file" };
 
 /** The share of the bar, in thousandths, that each step ends at. */
 const LAYOUT_END = 100;
+const IMAGE_END = 250;
 const PAGES_END = 950;
 const WHOLE = 1000;
 
@@ -29,10 +31,14 @@ export function reportBusyProgress(step: ReportStep): BusyProgress {
         detail: `Laying out cards: ${count(step.cardsDone)} of ${count(step.cards)}`,
       };
     case "image":
-      return { done: LAYOUT_END, total: WHOLE, detail: "Preparing the board image" };
+      return {
+        done: LAYOUT_END + Math.floor((IMAGE_END - LAYOUT_END) * (step.bytes > 0 ? share(step.bytesDone, step.bytes) : 0)),
+        total: WHOLE,
+        detail: "Preparing the board image",
+      };
     case "pages":
       return {
-        done: LAYOUT_END + Math.floor((PAGES_END - LAYOUT_END) * share(step.page - 1, step.pages)),
+        done: IMAGE_END + Math.floor((PAGES_END - IMAGE_END) * share(step.page - 1, step.pages)),
         total: WHOLE,
         detail: `Page ${count(step.page)} of ${count(step.pages)}`,
       };
