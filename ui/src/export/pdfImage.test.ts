@@ -10,7 +10,7 @@ async function inOnePiece(bytes: Uint8Array) {
 }
 
 describe("preparePdfPixels", () => {
-  it("compresses the samples in pieces to the bytes of one piece, telling how far it is after each", async () => {
+  it("splits and compresses the samples in pieces to the bytes of one piece, telling how far it is after each", async () => {
     // 1,500 x 1,000 pixels, not all opaque: 4.5 MB of colour (two pieces) and 1.5 MB of alpha (one).
     const width = 1500;
     const height = 1000;
@@ -24,11 +24,16 @@ describe("preparePdfPixels", () => {
     const prepared = await preparePdfPixels({ width, height, data } as unknown as ImageData, async (done, total) => {
       told.push([done, total]);
     });
-    const total = width * height * 4;
+    // Split in one piece (the alpha samples give the window back once more), then compressed in
+    // three: the progress's second half goes by the samples compressed.
+    const count = width * height;
+    const samples = count * 4;
     expect(told).toEqual([
-      [1 << 22, total],
-      [width * height * 3, total],
-      [total, total],
+      [count, 2 * count],
+      [count, 2 * count],
+      [count + Math.floor((count * (1 << 22)) / samples), 2 * count],
+      [count + Math.floor((count * count * 3) / samples), 2 * count],
+      [2 * count, 2 * count],
     ]);
     const rgb = new Uint8Array(width * height * 3);
     const alpha = new Uint8Array(width * height);
@@ -36,7 +41,8 @@ describe("preparePdfPixels", () => {
       rgb.set(data.subarray(p * 4, p * 4 + 3), p * 3);
       alpha[p] = data[p * 4 + 3];
     }
-    expect(prepared.colour).toEqual(await inOnePiece(rgb));
-    expect(prepared.alpha).toEqual(await inOnePiece(alpha));
+    const same = (a: Uint8Array, b: Uint8Array) => a.length === b.length && a.every((value, index) => value === b[index]);
+    expect(same(prepared.colour, await inOnePiece(rgb))).toBe(true);
+    expect(same(prepared.alpha!, await inOnePiece(alpha))).toBe(true);
   });
 });

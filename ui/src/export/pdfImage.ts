@@ -4,7 +4,7 @@
 // compresses in script, which takes minutes for the image of a large board.
 import type { jsPDF as JsPdf } from "jspdf";
 import { binaryString } from "./binaryString";
-import { splitRgba } from "./pdfImagePixels";
+import { splitRgbaInPieces } from "./pdfImagePixels";
 
 export interface PreparedImage {
   width: number;
@@ -15,8 +15,11 @@ export interface PreparedImage {
   alpha: Uint8Array | null;
 }
 
-/** Called between the pieces of an image's compression with the bytes done and all of them. */
-export type CompressionProgress = (done: number, total: number) => Promise<void>;
+/**
+ * Called between the pieces of an image's preparation with how far it is: its first half is the
+ * splitting of the pixels, its second half their compression.
+ */
+export type PreparationProgress = (done: number, total: number) => Promise<void>;
 
 /**
  * The samples go to the deflate stream in pieces of 4 MiB, each compressed in about a tenth of a
@@ -26,7 +29,7 @@ export type CompressionProgress = (done: number, total: number) => Promise<void>
  */
 const PIECE = 1 << 22;
 
-async function deflated(bytes: Uint8Array, done: number, total: number, between: CompressionProgress): Promise<Uint8Array> {
+async function deflated(bytes: Uint8Array, between: (bytesDone: number) => Promise<void>): Promise<Uint8Array> {
   const stream = new CompressionStream("deflate");
   const writer = stream.writable.getWriter();
   const compressed = new Response(stream.readable).arrayBuffer();
@@ -35,7 +38,7 @@ async function deflated(bytes: Uint8Array, done: number, total: number, between:
     do {
       await writer.write(bytes.subarray(at, at + PIECE) as Uint8Array<ArrayBuffer>);
       at += PIECE;
-      await between(done + Math.min(at, bytes.length), total);
+      await between(Math.min(at, bytes.length));
     } while (at < bytes.length);
     await writer.close();
   } catch (failure) {
@@ -45,22 +48,25 @@ async function deflated(bytes: Uint8Array, done: number, total: number, between:
   return new Uint8Array(await compressed);
 }
 
-const noProgress: CompressionProgress = async () => {};
+const noProgress: PreparationProgress = async () => {};
 
 /** Compresses the samples of `pixels` (RGBA, as a canvas reads them back). */
-export async function preparePdfPixels(pixels: ImageData, between: CompressionProgress = noProgress): Promise<PreparedImage> {
-  const { rgb, alpha } = splitRgba(pixels.data);
-  const total = rgb.length + (alpha?.length ?? 0);
+export async function preparePdfPixels(pixels: ImageData, between: PreparationProgress = noProgress): Promise<PreparedImage> {
+  const count = pixels.width * pixels.height;
+  const { rgb, alpha } = await splitRgbaInPieces(pixels.data, (done) => between(done, 2 * count));
+  const samples = rgb.length + (alpha?.length ?? 0);
+  const compressed = (before: number) => (bytesDone: number) =>
+    between(count + Math.floor((count * (before + bytesDone)) / Math.max(1, samples)), 2 * count);
   return {
     width: pixels.width,
     height: pixels.height,
-    colour: await deflated(rgb, 0, total, between),
-    alpha: alpha && (await deflated(alpha, rgb.length, total, between)),
+    colour: await deflated(rgb, compressed(0)),
+    alpha: alpha && (await deflated(alpha, compressed(rgb.length))),
   };
 }
 
 /** Decodes the PNG at `pngDataUrl` and compresses its samples. */
-export async function preparePdfImage(pngDataUrl: string, between: CompressionProgress = noProgress): Promise<PreparedImage> {
+export async function preparePdfImage(pngDataUrl: string, between: PreparationProgress = noProgress): Promise<PreparedImage> {
   const image = new Image();
   image.src = pngDataUrl;
   await image.decode();

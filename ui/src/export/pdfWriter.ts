@@ -7,7 +7,7 @@ import {
   preparePdfImage,
   preparePdfPixels,
   registerPreparedImages,
-  type CompressionProgress,
+  type PreparationProgress,
   type PreparedImage,
 } from "./pdfImage";
 import type { CanvasImage } from "./exportOptions";
@@ -57,7 +57,7 @@ function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<s
 }
 
 /** The image at `dataUrl` ready for the writer, from its pixels when the rendering kept them. */
-const prepareImage = (dataUrl: string, pixels: ImageData | undefined, between?: CompressionProgress) =>
+const prepareImage = (dataUrl: string, pixels: ImageData | undefined, between?: PreparationProgress) =>
   pixels ? preparePdfPixels(pixels, between) : preparePdfImage(dataUrl, between);
 
 /**
@@ -71,7 +71,7 @@ const noCheckpoint: ReportCheckpoint = async () => {};
 /** The board image of the report ready for the writer, when the canvas page shows one. */
 async function prepareImages(pages: readonly ReportPage[], canvasPixels: ImageData | undefined, checkpoint: ReportCheckpoint) {
   const images = new Map<string, PreparedImage>();
-  const between: CompressionProgress = (bytesDone, bytes) => checkpoint({ step: "image", bytesDone, bytes });
+  const between: PreparationProgress = (done, total) => checkpoint({ step: "image", done, total });
   for (const page of pages) {
     for (const box of page.boxes) {
       if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await prepareImage(box.dataUrl, canvasPixels, between));
@@ -143,7 +143,7 @@ export async function buildReportPdf(input: ReportInput, checkpoint: ReportCheck
   const { jsPDF } = await loadPdfWriter();
   const doc = new jsPDF({ unit: "pt", format: "a4", orientation: "portrait", compress: true });
   const { font, pages } = await layoutPages(doc, input, checkpoint);
-  await checkpoint({ step: "image", bytesDone: 0, bytes: 0 });
+  await checkpoint({ step: "image", done: 0, total: 0 });
   const images = await prepareImages(pages, input.canvasPixels, checkpoint);
   await drawPages(doc, pages, font, images, checkpoint);
   return doc;

@@ -68,11 +68,13 @@ describe("the PDF report between pages", () => {
     const layout = steps.filter((step) => step.step === "layout");
     expect(layout.at(-1)).toEqual({ step: "layout", cardsDone: 30, cards: 30 });
     expect(layout).toHaveLength(pageCount);
-    // The image's 4 x 2 pixels: 24 colour and 8 alpha samples, each compressed in one piece.
+    // The image's 8 pixels, not opaque: split (colour, then alpha) and compressed (colour, then alpha), each in one piece.
     expect(steps.slice(layout.length)).toEqual([
-      { step: "image", bytesDone: 0, bytes: 0 },
-      { step: "image", bytesDone: 24, bytes: 32 },
-      { step: "image", bytesDone: 32, bytes: 32 },
+      { step: "image", done: 0, total: 0 },
+      { step: "image", done: 8, total: 16 },
+      { step: "image", done: 8, total: 16 },
+      { step: "image", done: 14, total: 16 },
+      { step: "image", done: 16, total: 16 },
       ...Array.from({ length: pageCount }, (_, index) => ({ step: "pages", page: index + 1, pages: pageCount })),
       { step: "file" },
     ]);

@@ -12,9 +12,9 @@ describe("the report's progress in the busy overlay", () => {
     [{ step: "layout", cardsDone: 0, cards: 8582 }, 0, "Laying out cards: 0 of 8,582"],
     [{ step: "layout", cardsDone: 4291, cards: 8582 }, 5, "Laying out cards: 4,291 of 8,582"],
     [{ step: "layout", cardsDone: 0, cards: 0 }, 10, "Laying out cards: 0 of 0"],
-    [{ step: "image", bytesDone: 0, bytes: 0 }, 10, "Preparing the board image"],
-    [{ step: "image", bytesDone: 150, bytes: 300 }, 17, "Preparing the board image"],
-    [{ step: "image", bytesDone: 300, bytes: 300 }, 25, "Preparing the board image"],
+    [{ step: "image", done: 0, total: 0 }, 10, "Preparing the board image"],
+    [{ step: "image", done: 150, total: 300 }, 17, "Preparing the board image"],
+    [{ step: "image", done: 300, total: 300 }, 25, "Preparing the board image"],
     [{ step: "pages", page: 1, pages: 2203 }, 25, "Page 1 of 2,203"],
     [{ step: "pages", page: 120, pages: 2203 }, 28, "Page 120 of 2,203"],
     [{ step: "pages", page: 2203, pages: 2203 }, 94, "Page 2,203 of 2,203"],
@@ -28,9 +28,9 @@ describe("the report's progress in the busy overlay", () => {
     const pages = 13;
     const steps: ReportStep[] = [
       ...Array.from({ length: cards + 1 }, (_, cardsDone): ReportStep => ({ step: "layout", cardsDone, cards })),
-      { step: "image", bytesDone: 0, bytes: 0 },
-      { step: "image", bytesDone: 5, bytes: 9 },
-      { step: "image", bytesDone: 9, bytes: 9 },
+      { step: "image", done: 0, total: 0 },
+      { step: "image", done: 5, total: 9 },
+      { step: "image", done: 9, total: 9 },
       ...Array.from({ length: pages }, (_, index): ReportStep => ({ step: "pages", page: index + 1, pages })),
       { step: "file" },
     ];

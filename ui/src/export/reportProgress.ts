@@ -5,8 +5,8 @@ import type { BusyProgress } from "../dialogs/BusyOverlay";
 
 export type ReportStep =
   | { step: "layout"; cardsDone: number; cards: number }
-  /** the board image's samples compressed so far (none while the image is decoded or split) */
-  | { step: "image"; bytesDone: number; bytes: number }
+  /** how far the board image's preparation is, in units of its own */
+  | { step: "image"; done: number; total: number }
   /** `page` (from 1) is the page being drawn */
   | { step: "pages"; page: number; pages: number }
   | { step: "file" };
@@ -32,7 +32,7 @@ export function reportBusyProgress(step: ReportStep): BusyProgress {
       };
     case "image":
       return {
-        done: LAYOUT_END + Math.floor((IMAGE_END - LAYOUT_END) * (step.bytes > 0 ? share(step.bytesDone, step.bytes) : 0)),
+        done: LAYOUT_END + Math.floor((IMAGE_END - LAYOUT_END) * (step.total > 0 ? share(step.done, step.total) : 0)),
         total: WHOLE,
         detail: "Preparing the board image",
       };
