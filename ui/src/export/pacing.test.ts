@@ -38,21 +38,32 @@ describe("pacedSteps", () => {
     expect(log).toEqual(["show layout1", "pause", "show image", "pause", "show pages1", "pause", "show file", "pause"]);
   });
 
-  it("counts a slice from the end of the pause, not from its start", async () => {
+  it("counts a slice from the end of the pause, and lengthens it while the window paints slowly", async () => {
     let clock = 0;
-    const log: string[] = [];
-    const checkpoint = pacedSteps<Step>((step) => log.push(`show ${step.n}`), {
+    let paint = 0;
+    const log: number[] = [];
+    const checkpoint = pacedSteps<Step>((step) => log.push(step.n!), {
       now: () => clock,
       pause: async () => {
-        clock += 500; // the window painted for a long time
+        clock += paint;
       },
     });
-    await checkpoint({ step: "pages", n: 1 });
-    clock += 60;
-    await checkpoint({ step: "pages", n: 2 });
-    clock += 60;
-    await checkpoint({ step: "pages", n: 3 });
-    expect(log).toEqual(["show 1", "show 3"]);
+    const work = async (steps: number[], ms: number) => {
+      for (const n of steps) {
+        await checkpoint({ step: "pages", n });
+        clock += ms;
+      }
+    };
+    // Paints of 20 ms: slices of 12 x 20 = 240 ms, counted from the end of each pause.
+    paint = 20;
+    await work([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11], 50);
+    expect(log).toEqual([1, 6, 11]);
+    // Quick paints shorten the slices again as the smoothed cost falls (15, 11.25, 8.4 ms...):
+    // 240, then 180, 135, 101 and at least 100 ms.
+    paint = 0;
+    log.length = 0;
+    await work([12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28], 50);
+    expect(log).toEqual([16, 20, 23, 26, 28]);
   });
 });
 
