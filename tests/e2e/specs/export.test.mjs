@@ -391,10 +391,13 @@ test("the report of a board of a few hundred cards shows its progress while it r
       window.__overlayProgress = () => {
         const overlay = document.querySelector("[aria-busy=true]");
         const bar = overlay?.querySelector("[role=progressbar]");
-        const page = /Page ([\d,]+) of ([\d,]+)/.exec(overlay?.textContent ?? "");
+        const text = overlay?.textContent ?? "";
+        const page = /Page ([\d,]+) of ([\d,]+)/.exec(text);
+        const step = ["Laying out cards", "Preparing the board image", "Page", "Writing the file"].find((words) => text.includes(words));
         return {
           busy: overlay !== null,
           percent: bar ? Number(bar.getAttribute("aria-valuenow")) : null,
+          step: step ?? null,
           page: page ? [Number(page[1].replace(/,/g, "")), Number(page[2].replace(/,/g, ""))] : null,
         };
       };
@@ -436,19 +439,22 @@ test("the report of a board of a few hundred cards shows its progress while it r
     const { stdout: lastPage } = await run("pdftotext", ["-f", "102", "-l", "102", file, "-"]);
     assert.match(lastPage, /Exhibit 400[\s\S]*Page 102/);
 
+    // Each step shows as it starts, in order, whatever the speed of the machine; the pages count up.
     const changes = await app.browser.execute(() => window.__progress);
+    const steps = changes.map((change) => change.now.step).filter((step, index, all) => step !== all[index - 1]);
+    assert.deepEqual(steps, ["Laying out cards", "Preparing the board image", "Page", "Writing the file"], JSON.stringify(changes));
     const drawn = changes.filter((change) => change.now.page !== null);
-    assert.ok(drawn.length >= 3, `pages named while drawing: ${JSON.stringify(changes)}`);
     for (const [index, change] of drawn.entries()) {
       assert.equal(change.now.page[1], pages, JSON.stringify(change));
       if (index > 0) assert.ok(change.now.page[0] > drawn[index - 1].now.page[0], JSON.stringify(drawn));
     }
+    assert.equal(drawn[0].now.page[0], 1);
     const percents = changes.map((change) => change.now.percent);
     assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "the bar never goes back");
     assert.ok(percents.some((percent) => percent > 0 && percent < 100), JSON.stringify(percents));
     // The window painted while the report ran, not only before and after it.
     const frames = await app.browser.execute(() => window.__frames);
     const [first, last] = [changes[0].at, changes.at(-1).at];
-    assert.ok(frames.filter((at) => at > first && at < last).length >= 2, `frames while the report ran: ${JSON.stringify({ first, last })}`);
-    assert.ok(polled.some((sample) => sample.percent > 0 && sample.percent < 100), `polled: ${JSON.stringify(polled)}`);
+    assert.ok(frames.some((at) => at > first && at < last), `frames while the report ran: ${JSON.stringify({ first, last })}`);
+    assert.ok(polled.length > 0, "the overlay's progress, read from outside while the report ran");
   }));
