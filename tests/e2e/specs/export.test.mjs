@@ -77,8 +77,8 @@ async function fromTopBar(app, menu, item) {
 
 // Opens the export dialog with `keys` (or a top bar menu item, as [menu, item]), unticks the rows
 // named in `untick`, presses "Export" and answers the save dialog with `answer` ("Return" saves,
-// "Escape" cancels); waits for the end.
-async function exportWith(app, keys, expectedTitle, answer = "Return", untick = []) {
+// "Escape" cancels).
+async function startExport(app, keys, expectedTitle, answer = "Return", untick = []) {
   if (Array.isArray(keys)) await fromTopBar(app, ...keys);
   else await app.key(keys);
   await app.browser.waitUntil(async () => (await dialogTitle(app)) === expectedTitle, {
@@ -94,10 +94,19 @@ async function exportWith(app, keys, expectedTitle, answer = "Return", untick = 
   await run("xdotool", ["windowfocus", "--sync", save]);
   await sleep(200);
   await run("xdotool", ["key", answer]);
+}
+
+async function waitForExportEnd(app) {
   await app.browser.waitUntil(async () => !(await busy(app)) && (await dialogTitle(app)) === null, {
     timeout: 60000,
     timeoutMsg: "the export did not end",
   });
+}
+
+// startExport, then waits for the end.
+async function exportWith(app, keys, expectedTitle, answer = "Return", untick = []) {
+  await startExport(app, keys, expectedTitle, answer, untick);
+  await waitForExportEnd(app);
 }
 
 function pngSize(bytes) {
@@ -369,4 +378,83 @@ test("a report with names, notes and tags beyond Western letters embeds a Unicod
     }
     // The regular and the bold font, both embedded under the family's name.
     assert.deepEqual(await embeddedFonts(file), ["DejaVuSans", "DejaVuSans"]);
+  }));
+
+test("the report of a board of a few hundred cards shows its progress while it runs and ends with the file", () =>
+  withExports("export-report-progress", async (app, downloads) => {
+    const cards = Array.from({ length: 400 }, (_, i) => ({ file: `exhibit ${i + 1}.txt`, x: (i % 20) * 40, y: Math.floor(i / 20) * 20, name: `Exhibit ${i + 1}` }));
+    await openProject(app, "Large case", cards);
+    await recordAlerts(app);
+    // In the page, from now on: every change of the overlay's progress, and every frame the window paints.
+    await app.browser.execute(() => {
+      // What the busy overlay shows: its progress bar's value and the page it names.
+      window.__overlayProgress = () => {
+        const overlay = document.querySelector("[aria-busy=true]");
+        const bar = overlay?.querySelector("[role=progressbar]");
+        const text = overlay?.textContent ?? "";
+        const page = /Page ([\d,]+) of ([\d,]+)/.exec(text);
+        const step = ["Laying out cards", "Preparing the board image", "Page", "Writing the file"].find((words) => text.includes(words));
+        return {
+          busy: overlay !== null,
+          percent: bar ? Number(bar.getAttribute("aria-valuenow")) : null,
+          step: step ?? null,
+          page: page ? [Number(page[1].replace(/,/g, "")), Number(page[2].replace(/,/g, ""))] : null,
+        };
+      };
+      window.__progress = [];
+      window.__frames = [];
+      new MutationObserver(() => {
+        const now = window.__overlayProgress();
+        const last = window.__progress.at(-1);
+        if (now.busy && now.percent !== null && JSON.stringify(now) !== JSON.stringify(last?.now)) {
+          window.__progress.push({ at: performance.now(), now });
+        }
+      }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+      const frame = (at) => {
+        window.__frames.push(at);
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+
+    await startExport(app, "ctrl+alt+r", "Export PDF Report");
+    // Polled from outside while the report runs: the page answers between the report's pages.
+    const polled = [];
+    const deadline = Date.now() + 120000;
+    for (;;) {
+      const now = await app.browser.execute(() => window.__overlayProgress());
+      if (!now.busy) break;
+      if (now.percent !== null) polled.push(now);
+      assert.ok(Date.now() < deadline, "the report did not end");
+      await sleep(20);
+    }
+    await waitForExportEnd(app);
+    assert.deepEqual(await app.browser.execute(() => window.__alerts), []);
+
+    const file = path.join(downloads, "Large case-report.pdf");
+    assert.equal((await readFile(file)).subarray(0, 5).toString(), "%PDF-");
+    const { pages } = await pdfInfo(file);
+    // Four cards of six rows to a page after the summary and the canvas.
+    assert.equal(pages, 102);
+    const { stdout: lastPage } = await run("pdftotext", ["-f", "102", "-l", "102", file, "-"]);
+    assert.match(lastPage, /Exhibit 400[\s\S]*Page 102/);
+
+    // Each step shows as it starts, in order, whatever the speed of the machine; the pages count up.
+    const changes = await app.browser.execute(() => window.__progress);
+    const steps = changes.map((change) => change.now.step).filter((step, index, all) => step !== all[index - 1]);
+    assert.deepEqual(steps, ["Laying out cards", "Preparing the board image", "Page", "Writing the file"], JSON.stringify(changes));
+    const drawn = changes.filter((change) => change.now.page !== null);
+    for (const [index, change] of drawn.entries()) {
+      assert.equal(change.now.page[1], pages, JSON.stringify(change));
+      if (index > 0) assert.ok(change.now.page[0] > drawn[index - 1].now.page[0], JSON.stringify(drawn));
+    }
+    assert.equal(drawn[0].now.page[0], 1);
+    const percents = changes.map((change) => change.now.percent);
+    assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "the bar never goes back");
+    assert.ok(percents.some((percent) => percent > 0 && percent < 100), JSON.stringify(percents));
+    // The window painted while the report ran, not only before and after it.
+    const frames = await app.browser.execute(() => window.__frames);
+    const [first, last] = [changes[0].at, changes.at(-1).at];
+    assert.ok(frames.some((at) => at > first && at < last), `frames while the report ran: ${JSON.stringify({ first, last })}`);
+    assert.ok(polled.length > 0, "the overlay's progress, read from outside while the report ran");
   }));

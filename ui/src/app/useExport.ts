@@ -3,7 +3,9 @@ import type { BoardHandle } from "../board/Board";
 import { askSavePath, downloadPath, writeBase64File, writeTextFile } from "../export/exportFiles";
 import type { ExportMode, ExportOptions, ImageFormat } from "../export/exportOptions";
 import { exportImage, exportReport, type ExportServices, type ExportSubject } from "../export/exportRun";
-import { buildImagePdf, buildReportPdf, pdfBase64 } from "../export/pdfWriter";
+import { pacedSteps } from "../export/pacing";
+import { buildImagePdf, pdfBase64, reportPdfBase64 } from "../export/pdfWriter";
+import { reportBusyProgress, type ReportStep } from "../export/reportProgress";
 import { animationFrame } from "../export/stageImage";
 import { useNodeStore } from "../stores/nodeStore";
 import { isProcessing, useProcessingStore } from "../stores/processingStore";
@@ -11,19 +13,21 @@ import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { ExportKind } from "../shared/appOperations";
 
-const hostServices: ExportServices = {
+/** The host's services; the report's steps reach `showReportStep` while the window is given back between its pages. */
+const hostServices = (showReportStep: (step: ReportStep) => void): ExportServices => ({
   downloadPath,
   askSavePath,
   writeTextFile,
   writeBase64File,
   imagePdf: async (image) => pdfBase64(await buildImagePdf(image)),
-  reportPdf: async (input) => pdfBase64(await buildReportPdf(input)),
+  reportPdf: (input) => reportPdfBase64(input, pacedSteps(showReportStep)),
   alert: (message) => window.alert(message),
-};
+});
 
 /**
  * The image and PDF exports: the export dialog's state and the root's export operations. An export
- * runs as the window's one processing job, shared with the package export and the import.
+ * runs as the window's one processing job, shared with the package export and the import; the
+ * report tells the job how far it is, for the busy overlay.
  */
 export function useExport(boardRef: RefObject<BoardHandle | null>) {
   const [format, setFormat] = useState<ImageFormat | null>(null);
@@ -76,9 +80,10 @@ export function useExport(boardRef: RefObject<BoardHandle | null>) {
     job.show("export");
     setOpen(false);
     await animationFrame();
+    const services = hostServices((step) => job.progress(reportBusyProgress(step)));
     try {
-      if (chosenMode === "report") await exportReport(options, subject(), hostServices);
-      else await exportImage(chosenFormat, options, subject(), hostServices);
+      if (chosenMode === "report") await exportReport(options, subject(), services);
+      else await exportImage(chosenFormat, options, subject(), services);
     } catch (failure) {
       console.error("[export] failed", failure);
       window.alert("Export failed. Please try again.");

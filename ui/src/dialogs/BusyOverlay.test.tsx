@@ -1,6 +1,12 @@
-import { render, screen } from "@testing-library/react";
-import { describe, expect, it } from "vitest";
+import { act, cleanup, render, screen } from "@testing-library/react";
+import { afterEach, describe, expect, it } from "vitest";
+import { useProcessingStore } from "../stores/processingStore";
 import { BusyOverlay, progressPercent } from "./BusyOverlay";
+
+afterEach(() => {
+  cleanup();
+  useProcessingStore.setState({ running: null, overlay: null, progress: null });
+});
 
 describe("busy overlay", () => {
   it.each([
@@ -21,5 +27,26 @@ describe("busy overlay", () => {
     rerender(<BusyOverlay kind="import" progress={{ done: 50, total: 200 }} />);
     expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("25");
     expect(screen.getByText("25%")).toBeTruthy();
+  });
+
+  it("follows the running job's progress and its words, and forgets them when the job ends", () => {
+    const job = useProcessingStore.getState().begin()!;
+    job.show("export");
+    render(<BusyOverlay kind="export" />);
+    expect(screen.queryByRole("progressbar")).toBeNull();
+    act(() => job.progress({ done: 120, total: 1000, detail: "Page 120 of 2,203" }));
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("12");
+    expect(screen.getByText("Page 120 of 2,203")).toBeTruthy();
+    act(() => job.end());
+    expect(useProcessingStore.getState().progress).toBeNull();
+  });
+
+  it("shows the progress it is given before the job's own", () => {
+    const job = useProcessingStore.getState().begin()!;
+    job.progress({ done: 1, total: 2, detail: "the job's" });
+    render(<BusyOverlay kind="import" progress={{ done: 3, total: 4 }} />);
+    expect(screen.getByRole("progressbar").getAttribute("aria-valuenow")).toBe("75");
+    expect(screen.queryByText("the job's")).toBeNull();
+    job.end();
   });
 });

@@ -1,16 +1,12 @@
 import { Spinner } from "../kit";
-import type { BusyKind } from "../stores/processingStore";
+import { useProcessingStore, type BusyKind, type BusyProgress } from "../stores/processingStore";
+
+export type { BusyProgress };
 
 const TEXTS: Record<BusyKind, [string, string]> = {
   export: ["Processing export…", "Please wait while we prepare your file."],
   import: ["Importing project…", "Please wait while we restore the project."],
 };
-
-/** How far the work is: units done of all. */
-export interface BusyProgress {
-  done: number;
-  total: number;
-}
 
 /** The whole percentage done, from 0 to 100. */
 export function progressPercent({ done, total }: BusyProgress): number {
@@ -20,10 +16,14 @@ export function progressPercent({ done, total }: BusyProgress): number {
 
 /**
  * Covers the whole window while an export or an import runs, so nothing beneath can be clicked;
- * with `progress`, shows how far the work is.
+ * with `progress`, or else the running job's own progress, shows how far the work is. The overlay
+ * follows the job's progress by itself, so that the window beneath it does not draw again at each
+ * step.
  */
-export function BusyOverlay({ kind, progress = null }: { kind: BusyKind | null; progress?: BusyProgress | null }) {
+export function BusyOverlay({ kind, progress: given = null }: { kind: BusyKind | null; progress?: BusyProgress | null }) {
+  const jobProgress = useProcessingStore((state) => state.progress);
   if (!kind) return null;
+  const progress = given ?? jobProgress;
   const [title, detail] = TEXTS[kind];
   const percent = progress ? progressPercent(progress) : null;
   return (
@@ -51,6 +51,7 @@ export function BusyOverlay({ kind, progress = null }: { kind: BusyKind | null; 
             <span>{percent}%</span>
           </div>
         )}
+        {progress?.detail && <div className="text-xs tabular-nums text-[var(--text-secondary)]">{progress.detail}</div>}
       </div>
     </div>
   );

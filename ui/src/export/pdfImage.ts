@@ -4,7 +4,7 @@
 // compresses in script, which takes minutes for the image of a large board.
 import type { jsPDF as JsPdf } from "jspdf";
 import { binaryString } from "./binaryString";
-import { splitRgba } from "./pdfImagePixels";
+import { splitRgbaInPieces } from "./pdfImagePixels";
 
 export interface PreparedImage {
   width: number;
@@ -15,24 +15,58 @@ export interface PreparedImage {
   alpha: Uint8Array | null;
 }
 
-// The samples go to the deflate stream in one piece: fed in the small pieces of a blob's stream,
-// the web view takes fifteen times as long.
-async function deflated(bytes: Uint8Array): Promise<Uint8Array> {
+/**
+ * Called between the pieces of an image's preparation with how far it is: its first half is the
+ * splitting of the pixels, its second half their compression.
+ */
+export type PreparationProgress = (done: number, total: number) => Promise<void>;
+
+/**
+ * The samples go to the deflate stream in pieces of 4 MiB, each compressed in about a tenth of a
+ * second, and `between` is awaited after each. Much smaller pieces, as a blob's stream gives them,
+ * make the web view take fifteen times as long. The stream is not flushed between pieces, so its
+ * bytes are those of the samples in one piece.
+ */
+const PIECE = 1 << 22;
+
+async function deflated(bytes: Uint8Array, between: (bytesDone: number) => Promise<void>): Promise<Uint8Array> {
   const stream = new CompressionStream("deflate");
   const writer = stream.writable.getWriter();
-  const written = writer.write(bytes as Uint8Array<ArrayBuffer>).then(() => writer.close());
-  const [compressed] = await Promise.all([new Response(stream.readable).arrayBuffer(), written]);
-  return new Uint8Array(compressed);
+  const compressed = new Response(stream.readable).arrayBuffer();
+  try {
+    let at = 0;
+    do {
+      await writer.write(bytes.subarray(at, at + PIECE) as Uint8Array<ArrayBuffer>);
+      at += PIECE;
+      await between(Math.min(at, bytes.length));
+    } while (at < bytes.length);
+    await writer.close();
+  } catch (failure) {
+    compressed.catch(() => {});
+    throw failure;
+  }
+  return new Uint8Array(await compressed);
 }
 
+const noProgress: PreparationProgress = async () => {};
+
 /** Compresses the samples of `pixels` (RGBA, as a canvas reads them back). */
-export async function preparePdfPixels(pixels: ImageData): Promise<PreparedImage> {
-  const { rgb, alpha } = splitRgba(pixels.data);
-  return { width: pixels.width, height: pixels.height, colour: await deflated(rgb), alpha: alpha && (await deflated(alpha)) };
+export async function preparePdfPixels(pixels: ImageData, between: PreparationProgress = noProgress): Promise<PreparedImage> {
+  const count = pixels.width * pixels.height;
+  const { rgb, alpha } = await splitRgbaInPieces(pixels.data, (done) => between(done, 2 * count));
+  const samples = rgb.length + (alpha?.length ?? 0);
+  const compressed = (before: number) => (bytesDone: number) =>
+    between(count + Math.floor((count * (before + bytesDone)) / Math.max(1, samples)), 2 * count);
+  return {
+    width: pixels.width,
+    height: pixels.height,
+    colour: await deflated(rgb, compressed(0)),
+    alpha: alpha && (await deflated(alpha, compressed(rgb.length))),
+  };
 }
 
 /** Decodes the PNG at `pngDataUrl` and compresses its samples. */
-export async function preparePdfImage(pngDataUrl: string): Promise<PreparedImage> {
+export async function preparePdfImage(pngDataUrl: string, between: PreparationProgress = noProgress): Promise<PreparedImage> {
   const image = new Image();
   image.src = pngDataUrl;
   await image.decode();
@@ -50,7 +84,7 @@ export async function preparePdfImage(pngDataUrl: string): Promise<PreparedImage
     canvas.width = 0;
     canvas.height = 0;
   }
-  return preparePdfPixels(pixels);
+  return preparePdfPixels(pixels, between);
 }
 
 /** The image format name under which the writer takes prepared images. */

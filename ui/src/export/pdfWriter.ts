@@ -2,9 +2,18 @@
 // writer is a large module, loaded the first time an export needs it rather than with the page.
 import type { jsPDF as JsPdf } from "jspdf";
 import { imagePdfPage } from "./imagePdfPage";
-import { addPreparedImage, preparePdfImage, preparePdfPixels, registerPreparedImages, type PreparedImage } from "./pdfImage";
+import {
+  addPreparedImage,
+  preparePdfImage,
+  preparePdfPixels,
+  registerPreparedImages,
+  type PreparationProgress,
+  type PreparedImage,
+} from "./pdfImage";
 import type { CanvasImage } from "./exportOptions";
-import { layoutReport, type ReportBox, type ReportInput, type ReportLayout, type WrapText } from "./reportLayout";
+import { compressPageAhead, forgetPagesAhead, registerPageStreams } from "./pageStreams";
+import { A4_HEIGHT, A4_WIDTH, reportPages, type ReportBox, type ReportInput, type ReportPage, type WrapText } from "./reportLayout";
+import type { ReportStep } from "./reportProgress";
 import { fitsStandardFont } from "./standardFontEncoding";
 import { addUnicodeFont } from "./unicodeFont";
 
@@ -16,6 +25,7 @@ export function loadPdfWriter(): Promise<PdfWriterModule> {
   loading ??= import("jspdf").then(
     (writer) => {
       registerPreparedImages(writer.jsPDF as unknown as { API: Record<string, unknown> });
+      registerPageStreams(writer.jsPDF as unknown as { API: Record<string, unknown> });
       return writer;
     },
     (failure: unknown) => {
@@ -47,20 +57,42 @@ function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<s
 }
 
 /** The image at `dataUrl` ready for the writer, from its pixels when the rendering kept them. */
-const prepareImage = (dataUrl: string, pixels: ImageData | undefined) =>
-  pixels ? preparePdfPixels(pixels) : preparePdfImage(dataUrl);
+const prepareImage = (dataUrl: string, pixels: ImageData | undefined, between?: PreparationProgress) =>
+  pixels ? preparePdfPixels(pixels, between) : preparePdfImage(dataUrl, between);
 
-async function drawLayout(doc: JsPdf, layout: ReportLayout, font: string, canvasPixels: ImageData | undefined) {
+/**
+ * Called at each step of the report's work, between pages: it may give the window back before
+ * the work goes on.
+ */
+export type ReportCheckpoint = (step: ReportStep) => Promise<void>;
+
+const noCheckpoint: ReportCheckpoint = async () => {};
+
+/** The board image of the report ready for the writer, when the canvas page shows one. */
+async function prepareImages(pages: readonly ReportPage[], canvasPixels: ImageData | undefined, checkpoint: ReportCheckpoint) {
   const images = new Map<string, PreparedImage>();
-  for (const page of layout.pages) {
+  const between: PreparationProgress = (done, total) => checkpoint({ step: "image", done, total });
+  for (const page of pages) {
     for (const box of page.boxes) {
-      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await prepareImage(box.dataUrl, canvasPixels));
+      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await prepareImage(box.dataUrl, canvasPixels, between));
     }
   }
-  layout.pages.forEach((page, index) => {
-    if (index > 0) doc.addPage([layout.width, layout.height], "portrait");
+  return images;
+}
+
+async function drawPages(
+  doc: JsPdf,
+  pages: readonly ReportPage[],
+  font: string,
+  images: ReadonlyMap<string, PreparedImage>,
+  checkpoint: ReportCheckpoint,
+) {
+  for (const [index, page] of pages.entries()) {
+    await checkpoint({ step: "pages", page: index + 1, pages: pages.length });
+    if (index > 0) doc.addPage([A4_WIDTH, A4_HEIGHT], "portrait");
     for (const box of page.boxes) drawBox(doc, box, font, images);
-  });
+    compressPageAhead(doc, index + 1);
+  }
 }
 
 /** The document's bytes in Base64. */
@@ -69,16 +101,15 @@ export function pdfBase64(doc: JsPdf): string {
   return dataUri.slice(dataUri.indexOf(",") + 1);
 }
 
-const layoutFitsStandardFont = (layout: ReportLayout) =>
-  layout.pages.every((page) => page.boxes.every((box) => box.kind !== "text" || [box.text].flat().every(fitsStandardFont)));
+const pageFitsStandardFont = (page: ReportPage) =>
+  page.boxes.every((box) => box.kind !== "text" || [box.text].flat().every(fitsStandardFont));
 
 /**
- * The multi-page report, A4 portrait in points: in the standard Helvetica when that shows all of
- * its text, else in the Unicode font, which the document then embeds.
+ * The report's pages, wrapped in the standard Helvetica when that shows all of their text, else
+ * wrapped again in the Unicode font, which the document then embeds; the first page with a text
+ * beyond the standard font ends the first attempt.
  */
-export async function buildReportPdf(input: ReportInput): Promise<JsPdf> {
-  const { jsPDF } = await loadPdfWriter();
-  const doc = new jsPDF({ unit: "pt", format: "a4", orientation: "portrait", compress: true });
+async function layoutPages(doc: JsPdf, input: ReportInput, checkpoint: ReportCheckpoint) {
   const wrapIn =
     (font: string): WrapText =>
     (text, size, width) => {
@@ -86,15 +117,47 @@ export async function buildReportPdf(input: ReportInput): Promise<JsPdf> {
       doc.setFontSize(size);
       return doc.splitTextToSize(text, width) as string[];
     };
-  let font = STANDARD_FONT;
-  let layout = layoutReport(input, wrapIn(font));
-  if (!layoutFitsStandardFont(layout)) {
-    // Wrapped again: the line breaks follow the widths of the font that draws the text.
-    font = await addUnicodeFont(doc);
-    layout = layoutReport(input, wrapIn(font));
-  }
-  await drawLayout(doc, layout, font, input.canvasPixels);
+  const cards = input.nodes.length;
+  const layout = async (font: string, untilUnfit: boolean) => {
+    const pages: ReportPage[] = [];
+    for (const { page, cardsDone } of reportPages(input, wrapIn(font))) {
+      if (untilUnfit && !pageFitsStandardFont(page)) return null;
+      pages.push(page);
+      await checkpoint({ step: "layout", cardsDone, cards });
+    }
+    return pages;
+  };
+  const standard = await layout(STANDARD_FONT, true);
+  if (standard) return { font: STANDARD_FONT, pages: standard };
+  // Wrapped again: the line breaks follow the widths of the font that draws the text.
+  const font = await addUnicodeFont(doc);
+  return { font, pages: (await layout(font, false))! };
+}
+
+/**
+ * The multi-page report, A4 portrait in points: in the standard Helvetica when that shows all of
+ * its text, else in the Unicode font, which the document then embeds. `checkpoint` is called
+ * between pages, as the work goes on; each drawn page is compressed at once (see `pageStreams`).
+ */
+export async function buildReportPdf(input: ReportInput, checkpoint: ReportCheckpoint = noCheckpoint): Promise<JsPdf> {
+  const { jsPDF } = await loadPdfWriter();
+  const doc = new jsPDF({ unit: "pt", format: "a4", orientation: "portrait", compress: true });
+  const { font, pages } = await layoutPages(doc, input, checkpoint);
+  await checkpoint({ step: "image", done: 0, total: 0 });
+  const images = await prepareImages(pages, input.canvasPixels, checkpoint);
+  await drawPages(doc, pages, font, images, checkpoint);
   return doc;
+}
+
+/** The report's bytes in Base64 (see `buildReportPdf`). */
+export async function reportPdfBase64(input: ReportInput, checkpoint: ReportCheckpoint = noCheckpoint): Promise<string> {
+  try {
+    const doc = await buildReportPdf(input, checkpoint);
+    await checkpoint({ step: "file" });
+    return pdfBase64(doc);
+  } finally {
+    forgetPagesAhead();
+  }
 }
 
 /** A PDF of one page that holds the PNG `image`, 24 points from each edge (see `imagePdfPage`). */

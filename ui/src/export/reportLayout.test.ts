@@ -5,6 +5,7 @@ import {
   A4_WIDTH,
   blockHeight,
   layoutReport,
+  reportPages,
   type ReportBox,
   type ReportInput,
   type ReportPage,
@@ -213,5 +214,30 @@ describe("layoutReport", () => {
   it("keeps a nodes page with its title and footer when the board has no cards", () => {
     const layout = layoutReport(input(), wrap);
     expect(layout.pages[2].boxes.map((box) => (box.kind === "text" ? box.text : box.kind))).toEqual(["Nodes", "Page 3"]);
+  });
+
+  it("hands out each page as soon as it is finished, with its footer and the cards laid out by then", () => {
+    // Six-row blocks of 150 points, four to a page.
+    const nodes = Array.from({ length: 9 }, (_, i) => aNode(i + 1, 1, { notes: "short" }));
+    const wrapped: string[] = [];
+    const pages = reportPages(input({ nodes }), (text, size, width) => {
+      wrapped.push(text);
+      return wrap(text, size, width);
+    });
+    const handedOut: [string, number, string | string[] | undefined, number][] = [];
+    for (const { page, cardsDone } of pages) {
+      const last = page.boxes.at(-1);
+      // The cards of the next page are not wrapped before this page is handed out.
+      handedOut.push([page.title, cardsDone, last?.kind === "text" ? last.text : undefined, wrapped.length]);
+    }
+    const rowsPerCard = 6;
+    expect(handedOut).toEqual([
+      ["Project Summary", 0, "Page 1", 1],
+      ["Canvas", 0, "Page 2", 1],
+      ["Nodes", 4, "Page 3", 1 + 5 * rowsPerCard],
+      ["Nodes (cont.)", 8, "Page 4", 1 + 9 * rowsPerCard],
+      ["Nodes (cont.)", 9, "Page 5", 1 + 9 * rowsPerCard],
+    ]);
+    expect(Array.from(reportPages(input({ nodes }), wrap), ({ page }) => page)).toEqual(layoutReport(input({ nodes }), wrap).pages);
   });
 });

@@ -184,15 +184,31 @@ function footer(pageNumber: number): ReportBox {
   return { kind: "text", x: A4_WIDTH - 80, y: A4_HEIGHT - 30, text: `Page ${pageNumber}`, weight: "normal", size: 10 };
 }
 
-/** Lays out the whole report: "Project Summary", "Canvas", then "Nodes" and "Nodes (cont.)" pages. */
-export function layoutReport(input: ReportInput, wrap: WrapText): ReportLayout {
-  const pages = [summaryPage(input, wrap), canvasPage(input)];
+/** A finished page of the report, with the number of cards laid out by then. */
+export interface LaidOutPage {
+  page: ReportPage;
+  cardsDone: number;
+}
+
+/**
+ * The report's pages one at a time, each as soon as it is finished (its footer written): "Project
+ * Summary", "Canvas", then "Nodes" and "Nodes (cont.)" pages. Whoever lays out a long report can
+ * give the window back between pages.
+ */
+export function* reportPages(input: ReportInput, wrap: WrapText): Generator<LaidOutPage, void, undefined> {
+  let pageNumber = 0;
+  const finished = (page: ReportPage, cardsDone: number): LaidOutPage => {
+    page.boxes.push(footer((pageNumber += 1)));
+    return { page, cardsDone };
+  };
+  yield finished(summaryPage(input, wrap), 0);
+  yield finished(canvasPage(input), 0);
   const nodesById = new Map(input.nodes.map((node) => [node.id, node]));
   const { incoming, outgoing } = relationshipsByCard(input.relationships);
 
   let page = pageWithTitle("Nodes");
-  pages.push(page);
   let cursor = NODES_TOP;
+  let cardsDone = 0;
   for (const node of input.nodes) {
     const relationships = relationshipsText(incoming.get(node.id) ?? [], outgoing.get(node.id) ?? [], nodesById);
     const rows = reportRows(node, relationships, input).map((row) => ({
@@ -202,8 +218,8 @@ export function layoutReport(input: ReportInput, wrap: WrapText): ReportLayout {
     const height = blockHeight(rows.map((row) => row.lines.length));
     // A block that does not fit starts a new page; one taller than a page is not split.
     if (cursor + height > A4_HEIGHT - FOOT_SPACE) {
+      yield finished(page, cardsDone);
       page = pageWithTitle("Nodes (cont.)");
-      pages.push(page);
       cursor = NODES_TOP;
     }
     page.boxes.push({ kind: "text", x: MARGIN, y: cursor, text: reportCardName(node), weight: "bold", size: 12 });
@@ -227,7 +243,12 @@ export function layoutReport(input: ReportInput, wrap: WrapText): ReportLayout {
       page.boxes.push({ kind: "rule", x1: MARGIN, y1: cursor + offset, x2: A4_WIDTH - MARGIN, y2: cursor + offset, grey: 200, lineWidth: 0.5 });
     }
     cursor += 18;
+    cardsDone += 1;
   }
-  pages.forEach((each, index) => each.boxes.push(footer(index + 1)));
-  return { width: A4_WIDTH, height: A4_HEIGHT, pages };
+  yield finished(page, cardsDone);
+}
+
+/** Lays out the whole report at once (see `reportPages`). */
+export function layoutReport(input: ReportInput, wrap: WrapText): ReportLayout {
+  return { width: A4_WIDTH, height: A4_HEIGHT, pages: Array.from(reportPages(input, wrap), (laidOut) => laidOut.page) };
 }

@@ -3,7 +3,7 @@ import { isProcessing, useProcessingStore } from "./processingStore";
 
 const state = () => useProcessingStore.getState();
 
-beforeEach(() => useProcessingStore.setState({ running: null, overlay: null }));
+beforeEach(() => useProcessingStore.setState({ running: null, overlay: null, progress: null }));
 
 describe("processingStore", () => {
   it("runs one job at a time; a refused second job cannot touch the first's overlay", () => {
@@ -19,12 +19,16 @@ describe("processingStore", () => {
 
   it("ignores a job that ended already, once the next one runs", () => {
     const first = state().begin()!;
+    first.progress({ done: 1, total: 2 });
     first.end();
+    expect(state().progress).toBeNull();
     const second = state().begin()!;
     second.show("import");
     first.show("export");
+    first.progress({ done: 9, total: 10 });
     first.end();
     expect(state().overlay).toBe("import");
+    expect(state().progress).toBeNull();
     expect(isProcessing()).toBe(true);
     second.end();
     expect(state().overlay).toBeNull();

@@ -14,5 +14,5 @@ export function resetDataStores() {
   });
   useNodeStore.setState({ nodes: [] });
   useRelationshipStore.setState({ relationships: [] });
-  useProcessingStore.setState({ running: null, overlay: null });
+  useProcessingStore.setState({ running: null, overlay: null, progress: null });
 }

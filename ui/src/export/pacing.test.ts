@@ -1,0 +1,81 @@
+import { describe, expect, it } from "vitest";
+import { nextTask, pacedSteps } from "./pacing";
+
+type Step = { step: string; n?: number };
+
+/** A checkpoint on a clock the test moves, recording what it showed and when it paused. */
+function paced(sliceMs = 100) {
+  let clock = 0;
+  const log: string[] = [];
+  const checkpoint = pacedSteps<Step>((step) => log.push(`show ${step.step}${step.n ?? ""}`), {
+    sliceMs,
+    now: () => clock,
+    pause: async () => {
+      log.push("pause");
+    },
+  });
+  return { log, checkpoint, advance: (ms: number) => (clock += ms) };
+}
+
+describe("pacedSteps", () => {
+  it("gives the window back once a slice has passed, showing the step it stopped at", async () => {
+    const { log, checkpoint, advance } = paced();
+    for (let n = 1; n <= 7; n += 1) {
+      await checkpoint({ step: "pages", n });
+      advance(40);
+    }
+    // The first step of a kind is shown at once; then a pause every 100 ms of work.
+    expect(log).toEqual(["show pages1", "pause", "show pages4", "pause", "show pages7", "pause"]);
+  });
+
+  it("shows each new kind of step at once, however short the slice so far", async () => {
+    const { log, checkpoint } = paced();
+    await checkpoint({ step: "layout", n: 1 });
+    await checkpoint({ step: "layout", n: 2 });
+    await checkpoint({ step: "image" });
+    await checkpoint({ step: "pages", n: 1 });
+    await checkpoint({ step: "file" });
+    expect(log).toEqual(["show layout1", "pause", "show image", "pause", "show pages1", "pause", "show file", "pause"]);
+  });
+
+  it("counts a slice from the end of the pause, and lengthens it while the window paints slowly", async () => {
+    let clock = 0;
+    let paint = 0;
+    const log: number[] = [];
+    const checkpoint = pacedSteps<Step>((step) => log.push(step.n!), {
+      now: () => clock,
+      pause: async () => {
+        clock += paint;
+      },
+    });
+    const work = async (steps: number[], ms: number) => {
+      for (const n of steps) {
+        await checkpoint({ step: "pages", n });
+        clock += ms;
+      }
+    };
+    // Paints of 20 ms: slices of 12 x 20 = 240 ms, counted from the end of each pause.
+    paint = 20;
+    await work([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11], 50);
+    expect(log).toEqual([1, 6, 11]);
+    // Quick paints shorten the slices again as the smoothed cost falls (15, 11.25, 8.4 ms...):
+    // 240, then 180, 135, 101 and at least 100 ms.
+    paint = 0;
+    log.length = 0;
+    await work([12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28], 50);
+    expect(log).toEqual([16, 20, 23, 26, 28]);
+  });
+});
+
+describe("nextTask", () => {
+  it("resolves in a task of its own, after every microtask queued with it", async () => {
+    const order: string[] = [];
+    const task = nextTask().then(() => order.push("task"));
+    void Promise.resolve()
+      .then(() => order.push("microtask 1"))
+      .then(() => order.push("microtask 2"))
+      .then(() => order.push("microtask 3"));
+    await task;
+    expect(order).toEqual(["microtask 1", "microtask 2", "microtask 3", "task"]);
+  });
+});
