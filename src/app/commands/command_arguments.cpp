@@ -1,4 +1,4 @@
-#include "app/command_arguments.hpp"
+#include "app/commands/command_arguments.hpp"
 
 namespace quillory::app {
 

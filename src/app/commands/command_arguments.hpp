@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/json_value_conversion.hpp"
+#include "app/json/json_value_conversion.hpp"
 
 namespace quillory::app {
 

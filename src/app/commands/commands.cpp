@@ -1,6 +1,6 @@
-#include "app/commands.hpp"
+#include "app/commands/commands.hpp"
 
-#include "app/project_name.hpp"
+#include "app/commands/project_name.hpp"
 #include "db/database.hpp"
 #include "db/generated_views.hpp"
 #include "db/nodes.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dispatcher.hpp"
-#include "app/request_records.hpp"
+#include "app/commands/dispatcher.hpp"
+#include "app/records/request_records.hpp"
 #include "db/records.hpp"
 
 namespace quillory::app {

@@ -1,13 +1,13 @@
-#include "app/dispatcher.hpp"
+#include "app/commands/dispatcher.hpp"
 
 #include <array>
 #include <utility>
 
-#include "app/command_arguments.hpp"
-#include "app/commands.hpp"
-#include "app/project_bundle.hpp"
-#include "app/record_json.hpp"
-#include "app/request_records.hpp"
+#include "app/commands/command_arguments.hpp"
+#include "app/commands/commands.hpp"
+#include "app/package/project_bundle.hpp"
+#include "app/records/record_json.hpp"
+#include "app/records/request_records.hpp"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/project_name.hpp"
+#include "app/commands/project_name.hpp"
 
 #include <cstdint>
 

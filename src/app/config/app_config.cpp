@@ -1,4 +1,4 @@
-#include "app/app_config.hpp"
+#include "app/config/app_config.hpp"
 
 // Build settings; CMake passes the project's version as QUILLORY_VERSION, and the values of
 // QUILLORY_RELEASE_HOST and QUILLORY_UPDATER_PUBKEY.

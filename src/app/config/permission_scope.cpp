@@ -1,4 +1,4 @@
-#include "app/permission_scope.hpp"
+#include "app/config/permission_scope.hpp"
 
 #include <algorithm>
 #include <array>

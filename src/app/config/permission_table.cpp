@@ -1,4 +1,4 @@
-#include "app/permission_table.hpp"
+#include "app/config/permission_table.hpp"
 
 #include <algorithm>
 #include <array>

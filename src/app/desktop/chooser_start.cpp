@@ -1,4 +1,4 @@
-#include "app/chooser_start.hpp"
+#include "app/desktop/chooser_start.hpp"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
-#include "app/drop_payload.hpp"
+#include "app/desktop/drop_payload.hpp"
 
-#include "app/json_writer.hpp"
+#include "app/json/json_writer.hpp"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/menu_model.hpp"
+#include "app/desktop/menu_model.hpp"
 
 #include <array>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/opener_messages.hpp"
+#include "app/desktop/opener_messages.hpp"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/indented_json_file_writer.hpp"
+#include "app/json/indented_json_file_writer.hpp"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 #include <sodium.h>
 
-#include "app/json_writer.hpp"
+#include "app/json/json_writer.hpp"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/json_number_value.hpp"
+#include "app/json/json_number_value.hpp"
 
 #include <locale.h>
 #include <stdlib.h>

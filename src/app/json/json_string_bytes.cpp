@@ -1,4 +1,4 @@
-#include "app/json_string_bytes.hpp"
+#include "app/json/json_string_bytes.hpp"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/json_text_reader.hpp"
+#include "app/json/json_text_reader.hpp"
 
 #include <array>
 #include <cstdint>

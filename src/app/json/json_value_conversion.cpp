@@ -1,8 +1,8 @@
-#include "app/json_value_conversion.hpp"
+#include "app/json/json_value_conversion.hpp"
 
 #include <limits>
 
-#include "app/json_writer.hpp"
+#include "app/json/json_writer.hpp"
 
 namespace quillory::app {
 

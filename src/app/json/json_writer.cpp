@@ -1,4 +1,4 @@
-#include "app/json_writer.hpp"
+#include "app/json/json_writer.hpp"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "app/atomic_file_replacement.hpp"
+#include "app/package/atomic_file_replacement.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "app/program_leftovers.hpp"
+#include "app/package/program_leftovers.hpp"
 
 namespace quillory::app {
 

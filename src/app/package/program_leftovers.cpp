@@ -1,4 +1,4 @@
-#include "app/program_leftovers.hpp"
+#include "app/package/program_leftovers.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

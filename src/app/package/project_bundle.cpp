@@ -1,4 +1,4 @@
-#include "app/project_bundle.hpp"
+#include "app/package/project_bundle.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 
 #include <sodium.h>
 
-#include "app/json_writer.hpp"
-#include "app/project_bundle_parts.hpp"
+#include "app/json/json_writer.hpp"
+#include "app/package/project_bundle_parts.hpp"
 #include "db/clock.hpp"
 #include "db/database.hpp"
 #include "db/nodes.hpp"

@@ -1,4 +1,4 @@
-#include "app/project_bundle_parts.hpp"
+#include "app/package/project_bundle_parts.hpp"
 
 #include <sys/stat.h>
 

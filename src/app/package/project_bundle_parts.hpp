@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/project_bundle.hpp"
+#include "app/package/project_bundle.hpp"
 #include "db/nodes.hpp"
 #include "db/projects.hpp"
 #include "db/relationships.hpp"

@@ -1,4 +1,4 @@
-#include "app/project_package_writer.hpp"
+#include "app/package/project_package_writer.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/atomic_file_replacement.hpp"
-#include "app/indented_json_file_writer.hpp"
-#include "app/project_bundle_parts.hpp"
+#include "app/package/atomic_file_replacement.hpp"
+#include "app/json/indented_json_file_writer.hpp"
+#include "app/package/project_bundle_parts.hpp"
 #include "db/clock.hpp"
 
 namespace quillory::app {

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/package_progress.hpp"
-#include "app/project_bundle.hpp"
+#include "app/package/package_progress.hpp"
+#include "app/package/project_bundle.hpp"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/base64_stream.hpp"
+#include "app/package_import/base64_stream.hpp"
 
 #include <array>
 #include <cstring>

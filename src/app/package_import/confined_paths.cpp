@@ -1,4 +1,4 @@
-#include "app/confined_paths.hpp"
+#include "app/package_import/confined_paths.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

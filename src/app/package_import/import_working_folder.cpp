@@ -1,4 +1,4 @@
-#include "app/import_working_folder.hpp"
+#include "app/package_import/import_working_folder.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/program_leftovers.hpp"
+#include "app/package/program_leftovers.hpp"
 
 namespace quillory::app {
 

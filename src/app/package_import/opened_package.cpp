@@ -1,4 +1,4 @@
-#include "app/opened_package.hpp"
+#include "app/package_import/opened_package.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "app/package_paths.hpp"
+#include "app/package_import/package_paths.hpp"
 
 #include <algorithm>
 

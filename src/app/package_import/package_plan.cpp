@@ -1,10 +1,10 @@
-#include "app/package_plan.hpp"
+#include "app/package_import/package_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numeric>
 
-#include "app/package_paths.hpp"
+#include "app/package_import/package_paths.hpp"
 
 namespace quillory::app {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/package_paths.hpp"
-#include "app/package_scanner.hpp"
-#include "app/text_arena.hpp"
+#include "app/package_import/package_paths.hpp"
+#include "app/package_import/package_scanner.hpp"
+#include "app/package_import/text_arena.hpp"
 
 namespace quillory::app {
 

@@ -1,9 +1,9 @@
-#include "app/package_scanner.hpp"
+#include "app/package_import/package_scanner.hpp"
 
 #include <cmath>
 
-#include "app/indented_json_file_writer.hpp"
-#include "app/json_number_value.hpp"
+#include "app/json/indented_json_file_writer.hpp"
+#include "app/json/json_number_value.hpp"
 
 namespace quillory::app {
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/json_string_bytes.hpp"
+#include "app/json/json_string_bytes.hpp"
 
 namespace quillory::app {
 

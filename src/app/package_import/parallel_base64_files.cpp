@@ -1,4 +1,4 @@
-#include "app/parallel_base64_files.hpp"
+#include "app/package_import/parallel_base64_files.hpp"
 
 #include <unistd.h>
 
@@ -7,8 +7,8 @@
 #include <expected>
 #include <system_error>
 
-#include "app/base64_stream.hpp"
-#include "app/project_package_reader.hpp"
+#include "app/package_import/base64_stream.hpp"
+#include "app/package_import/project_package_reader.hpp"
 
 namespace quillory::app {
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/base64_stream.hpp"
+#include "app/package_import/base64_stream.hpp"
 
 namespace quillory::app {
 

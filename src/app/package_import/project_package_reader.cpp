@@ -1,4 +1,4 @@
-#include "app/project_package_reader.hpp"
+#include "app/package_import/project_package_reader.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,13 +13,13 @@
 #include <system_error>
 #include <thread>
 
-#include "app/base64_stream.hpp"
-#include "app/confined_paths.hpp"
-#include "app/import_working_folder.hpp"
-#include "app/package_paths.hpp"
-#include "app/package_scanner.hpp"
-#include "app/parallel_base64_files.hpp"
-#include "app/program_leftovers.hpp"
+#include "app/package_import/base64_stream.hpp"
+#include "app/package_import/confined_paths.hpp"
+#include "app/package_import/import_working_folder.hpp"
+#include "app/package_import/package_paths.hpp"
+#include "app/package_import/package_scanner.hpp"
+#include "app/package_import/parallel_base64_files.hpp"
+#include "app/package/program_leftovers.hpp"
 
 namespace quillory::app {
 

@@ -13,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/opened_package.hpp"
-#include "app/package_plan.hpp"
-#include "app/package_progress.hpp"
+#include "app/package_import/opened_package.hpp"
+#include "app/package_import/package_plan.hpp"
+#include "app/package/package_progress.hpp"
 
 namespace quillory::app {
 

@@ -1,4 +1,4 @@
-#include "app/text_arena.hpp"
+#include "app/package_import/text_arena.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/record_json.hpp"
+#include "app/records/record_json.hpp"
 
 namespace quillory::app {
 

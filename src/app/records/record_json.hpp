@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/json_writer.hpp"
+#include "app/json/json_writer.hpp"
 #include "db/records.hpp"
 
 namespace quillory::app {

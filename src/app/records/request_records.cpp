@@ -1,4 +1,4 @@
-#include "app/request_records.hpp"
+#include "app/records/request_records.hpp"
 
 #include <array>
 #include <span>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/json_value_conversion.hpp"
+#include "app/json/json_value_conversion.hpp"
 #include "db/records.hpp"
 
 namespace quillory::app {

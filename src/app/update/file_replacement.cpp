@@ -1,4 +1,4 @@
-#include "app/file_replacement.hpp"
+#include "app/update/file_replacement.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/replacement_journal.hpp"
+#include "app/update/replacement_journal.hpp"
 
 namespace quillory::app {
 namespace {

@@ -1,11 +1,11 @@
-#include "app/https_client.hpp"
+#include "app/update/https_client.hpp"
 
 #include <curl/curl.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "app/app_config.hpp"
+#include "app/config/app_config.hpp"
 
 namespace quillory::app {
 namespace {

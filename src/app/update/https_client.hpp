@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/update_check.hpp"
-#include "app/update_install.hpp"
+#include "app/update/update_check.hpp"
+#include "app/update/update_install.hpp"
 
 namespace quillory::app {
 

@@ -1,8 +1,8 @@
-#include "app/release_document.hpp"
+#include "app/update/release_document.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "app/update_version.hpp"
+#include "app/update/update_version.hpp"
 
 namespace quillory::app {
 namespace {

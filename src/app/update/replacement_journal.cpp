@@ -1,4 +1,4 @@
-#include "app/replacement_journal.hpp"
+#include "app/update/replacement_journal.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/file_replacement.hpp"
+#include "app/update/file_replacement.hpp"
 
 namespace quillory::app {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/update_check.hpp"
+#include "app/update/update_check.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-#include "app/update_version.hpp"
+#include "app/update/update_version.hpp"
 
 namespace quillory::app {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/release_document.hpp"
+#include "app/update/release_document.hpp"
 
 namespace quillory::app {
 

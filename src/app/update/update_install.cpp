@@ -1,4 +1,4 @@
-#include "app/update_install.hpp"
+#include "app/update/update_install.hpp"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -12,9 +12,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/file_replacement.hpp"
-#include "app/release_document.hpp"
-#include "app/update_version.hpp"
+#include "app/update/file_replacement.hpp"
+#include "app/update/release_document.hpp"
+#include "app/update/update_version.hpp"
 
 namespace quillory::app {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/update_check.hpp"
-#include "app/update_signature.hpp"
+#include "app/update/update_check.hpp"
+#include "app/update/update_signature.hpp"
 
 namespace quillory::app {
 

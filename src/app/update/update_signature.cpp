@@ -1,4 +1,4 @@
-#include "app/update_signature.hpp"
+#include "app/update/update_signature.hpp"
 
 #include <sodium.h>
 

@@ -1,4 +1,4 @@
-#include "app/update_version.hpp"
+#include "app/update/update_version.hpp"
 
 #include <charconv>
 

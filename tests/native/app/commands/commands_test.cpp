@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "app/project_name.hpp"
-#include "command_test_support.hpp"
+#include "app/commands/project_name.hpp"
+#include "../command_test_support.hpp"
 
 namespace quillory::app::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "command_test_support.hpp"
+#include "../command_test_support.hpp"
 
 namespace quillory::app::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 
-#include "app/permission_scope.hpp"
-#include "app/permission_table.hpp"
+#include "app/config/permission_scope.hpp"
+#include "app/config/permission_table.hpp"
 
 namespace quillory::app {
 namespace {

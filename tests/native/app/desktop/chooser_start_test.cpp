@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/chooser_start.hpp"
+#include "app/desktop/chooser_start.hpp"
 
 namespace quillory::app {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/drop_payload.hpp"
+#include "app/desktop/drop_payload.hpp"
 
 namespace quillory::app {
 namespace {

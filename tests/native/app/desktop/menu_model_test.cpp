@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_model.hpp"
+#include "app/desktop/menu_model.hpp"
 
 namespace quillory::app {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "app/json_text_reader.hpp"
+#include "app/json/json_text_reader.hpp"
 
 namespace quillory::app {
 namespace {

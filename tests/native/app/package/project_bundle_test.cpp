@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "command_test_support.hpp"
+#include "../command_test_support.hpp"
 #include "db/clock.hpp"
 #include "db/database.hpp"
 

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/atomic_file_replacement.hpp"
-#include "app/indented_json_file_writer.hpp"
-#include "app/program_leftovers.hpp"
-#include "app/project_package_writer.hpp"
-#include "command_test_support.hpp"
+#include "app/package/atomic_file_replacement.hpp"
+#include "app/json/indented_json_file_writer.hpp"
+#include "app/package/program_leftovers.hpp"
+#include "app/package/project_package_writer.hpp"
+#include "../command_test_support.hpp"
 
 namespace quillory::app::testing {
 namespace {

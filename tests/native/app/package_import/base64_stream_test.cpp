@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/base64_stream.hpp"
+#include "app/package_import/base64_stream.hpp"
 #include "base64_test_text.hpp"
 
 namespace quillory::app {

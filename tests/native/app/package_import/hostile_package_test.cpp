@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/package_scanner.hpp"
-#include "app/project_package_reader.hpp"
-#include "command_test_support.hpp"
+#include "app/package_import/package_scanner.hpp"
+#include "app/package_import/project_package_reader.hpp"
+#include "../command_test_support.hpp"
 
 namespace quillory::app::testing {
 namespace {

@@ -8,8 +8,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/parallel_base64_files.hpp"
-#include "app/project_package_reader.hpp"
+#include "app/package_import/parallel_base64_files.hpp"
+#include "app/package_import/project_package_reader.hpp"
 #include "base64_test_text.hpp"
 
 namespace quillory::app {

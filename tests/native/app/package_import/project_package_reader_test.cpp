@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/project_package_reader.hpp"
-#include "app/project_package_writer.hpp"
-#include "app/opened_package.hpp"
-#include "app/program_leftovers.hpp"
-#include "command_test_support.hpp"
+#include "app/package_import/project_package_reader.hpp"
+#include "app/package/project_package_writer.hpp"
+#include "app/package_import/opened_package.hpp"
+#include "app/package/program_leftovers.hpp"
+#include "../command_test_support.hpp"
 
 namespace quillory::app::testing {
 namespace {

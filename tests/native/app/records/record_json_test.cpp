@@ -6,8 +6,8 @@
 #include <random>
 #include <limits>
 
-#include "app/json_writer.hpp"
-#include "app/record_json.hpp"
+#include "app/json/json_writer.hpp"
+#include "app/records/record_json.hpp"
 
 namespace quillory::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/request_records.hpp"
+#include "app/records/request_records.hpp"
 
 namespace quillory::app {
 namespace {

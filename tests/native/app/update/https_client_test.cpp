@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/https_client.hpp"
-#include "updater_test_support.hpp"
+#include "app/update/https_client.hpp"
+#include "../updater_test_support.hpp"
 
 namespace quillory::app {
 namespace {

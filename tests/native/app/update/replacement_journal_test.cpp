@@ -1,8 +1,8 @@
-#include "app/replacement_journal.hpp"
+#include "app/update/replacement_journal.hpp"
 
 #include <gtest/gtest.h>
 
-#include "updater_test_support.hpp"
+#include "../updater_test_support.hpp"
 
 namespace quillory::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "app/update_check.hpp"
+#include "app/update/update_check.hpp"
 
 namespace quillory::app {
 namespace {

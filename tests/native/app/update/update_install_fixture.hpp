@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "app/update_install.hpp"
-#include "updater_test_support.hpp"
+#include "app/update/update_install.hpp"
+#include "../updater_test_support.hpp"
 
 namespace quillory::app {
 namespace {

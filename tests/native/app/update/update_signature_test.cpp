@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/update_signature.hpp"
-#include "updater_test_support.hpp"
+#include "app/update/update_signature.hpp"
+#include "../updater_test_support.hpp"
 
 namespace quillory::app {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/update_version.hpp"
+#include "app/update/update_version.hpp"
 
 namespace quillory::app {
 namespace {

@@ -1,5 +1,5 @@
 import { Arrow } from "react-konva";
-import type { Node } from "../types";
+import type { Node } from "../../types";
 import { edgePoint } from "./edgeGeometry";
 import type { DrawnArrow } from "./useArrowDrawing";
 

@@ -1,7 +1,7 @@
 import { Circle } from "react-konva";
-import type { Id, Node, Relationship } from "../types";
-import type { RelationshipPatch } from "../stores/relationshipStore";
-import { DRAG_START_DISTANCE } from "./constants";
+import type { Id, Node, Relationship } from "../../types";
+import type { RelationshipPatch } from "../../stores/relationshipStore";
+import { DRAG_START_DISTANCE } from "../view/constants";
 import { controlPoint, midpointOfCentres } from "./edgeGeometry";
 
 export interface RelationshipHandleProps {

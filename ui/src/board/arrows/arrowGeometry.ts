@@ -1,5 +1,5 @@
 import { controlPoint, edgePoint, type CardFrame } from "./edgeGeometry";
-import type { Point } from "./viewMath";
+import type { Point } from "../view/viewMath";
 
 const CURVE_TENSION = 0.5;
 

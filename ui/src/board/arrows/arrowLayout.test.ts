@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Node, Relationship } from "../types";
+import type { Node, Relationship } from "../../types";
 import { ArrowCurveCache, arrowUnderPointer, curveBox, distanceToCurve, layOutArrows } from "./arrowLayout";
 import { arrowCurve } from "./arrowGeometry";
 

@@ -1,7 +1,7 @@
-import type { Id, Node, Relationship } from "../types";
+import type { Id, Node, Relationship } from "../../types";
 import { arrowCurve, type ArrowCurve } from "./arrowGeometry";
-import { SpatialIndex, type Box } from "./spatialIndex";
-import type { Point } from "./viewMath";
+import { SpatialIndex, type Box } from "../view/spatialIndex";
+import type { Point } from "../view/viewMath";
 
 /** Half the width of the band along an arrow that takes the pointer. */
 export const ARROW_HIT_HALF_BAND = 10;

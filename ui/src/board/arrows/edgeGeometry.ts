@@ -1,5 +1,5 @@
-import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
-import type { Point } from "./viewMath";
+import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
+import type { Point } from "../view/viewMath";
 
 export interface CardFrame {
   posX: number;

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import type { Node, Relationship } from "../types";
+import type { Node, Relationship } from "../../types";
 import { newRelationshipArgs } from "./relationshipRequest";
 
 const card = (id: number, posX: number, posY: number) => ({ id, posX, posY, rotation: 0 }) as Node;

@@ -1,5 +1,5 @@
-import type { NewRelationshipArgs } from "../stores/relationshipStore";
-import type { Id, Node, Relationship } from "../types";
+import type { NewRelationshipArgs } from "../../stores/relationshipStore";
+import type { Id, Node, Relationship } from "../../types";
 import { isDuplicateRelationship } from "./duplicateRule";
 import { edgeOffsets, midpointOfCentres } from "./edgeGeometry";
 

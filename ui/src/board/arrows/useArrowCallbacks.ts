@@ -1,7 +1,7 @@
 import { useMemo } from "react";
-import type { RelationshipPatch } from "../stores/relationshipStore";
-import type { Id } from "../types";
-import type { LatestProps } from "./boardProps";
+import type { RelationshipPatch } from "../../stores/relationshipStore";
+import type { Id } from "../../types";
+import type { LatestProps } from "../boardProps";
 
 /** What the arrows and the selected arrow's handle report to the board, with a lasting identity. */
 export function useArrowCallbacks(latest: LatestProps, openRelationshipMenu: (id: Id, event: MouseEvent) => void) {

@@ -1,11 +1,11 @@
 import { useCallback, useRef, useState } from "react";
-import type { Id, Node } from "../types";
-import type { LatestProps } from "./boardProps";
-import type { AnchorName } from "./CardAnchors";
-import { DRAG_START_DISTANCE } from "./constants";
+import type { Id, Node } from "../../types";
+import type { LatestProps } from "../boardProps";
+import type { AnchorName } from "../cards/CardAnchors";
+import { DRAG_START_DISTANCE } from "../view/constants";
 import { cardAtPoint, edgePoint } from "./edgeGeometry";
 import { newRelationshipArgs } from "./relationshipRequest";
-import type { Point } from "./viewMath";
+import type { Point } from "../view/viewMath";
 
 /** The arrow being drawn from a card's anchor, in board units. */
 export interface DrawnArrow {

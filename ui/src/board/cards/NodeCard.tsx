@@ -1,12 +1,12 @@
 import type Konva from "konva";
 import { memo } from "react";
 import { Group, Label, Rect, Tag, Text } from "react-konva";
-import type { Node } from "../types";
+import type { Node } from "../../types";
 import { CardAnchors, type AnchorName } from "./CardAnchors";
 import { cardName, cutName, typeIcon, typeLabel } from "./cardText";
 import { cardStyle } from "./cardStyle";
-import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
-import { DRAG_START_DISTANCE } from "./constants";
+import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
+import { DRAG_START_DISTANCE } from "../view/constants";
 
 export interface NodeCardProps {
   node: Node;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { cardIndexOf, cardsInArea, cardUnderPointer } from "./cardLayout";
-import type { Node } from "../types";
+import type { Node } from "../../types";
 
 const card = (id: number, posX: number, posY: number) => ({ id, posX, posY }) as Node;
 

@@ -1,7 +1,7 @@
-import type { Node } from "../types";
-import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
-import { SpatialIndex, type Box } from "./spatialIndex";
-import type { Point, VisibleArea } from "./viewMath";
+import type { Node } from "../../types";
+import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
+import { SpatialIndex, type Box } from "../view/spatialIndex";
+import type { Point, VisibleArea } from "../view/viewMath";
 
 /** How far around a card the pointer still counts as over it (its invisible hover zone). */
 export const HOVER_MARGIN = 20;

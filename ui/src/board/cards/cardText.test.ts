@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { cardName, cutName, typeIcon, typeLabel } from "./cardText";
 import { cardStyle, type CardState } from "./cardStyle";
-import { isDuplicateRelationship } from "./duplicateRule";
+import { isDuplicateRelationship } from "../arrows/duplicateRule";
 
 describe("card names", () => {
   it.each([

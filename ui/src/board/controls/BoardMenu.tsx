@@ -1,5 +1,5 @@
 import { type ReactNode, type SyntheticEvent, useEffect, useRef } from "react";
-import { joinClasses } from "../kit";
+import { joinClasses } from "../../kit";
 import { menuPlacement } from "./boardMenuState";
 import { useKeptInside } from "./useKeptInside";
 

@@ -1,4 +1,4 @@
-import { Spinner } from "../kit/Spinner";
+import { Spinner } from "../../kit/Spinner";
 
 /** The hint over the board while files are dragged over it. */
 export function DropFilesHint() {

@@ -1,12 +1,12 @@
 import { memo } from "react";
-import type { AppOperations } from "../shared/appOperations";
-import type { Id, Node, Relationship, Viewport } from "../types";
+import type { AppOperations } from "../../shared/appOperations";
+import type { Id, Node, Relationship, Viewport } from "../../types";
 import { CornerButtons } from "./CornerButtons";
 import { FloatingToolbar } from "./FloatingToolbar";
 import { NodeContextMenu } from "./NodeContextMenu";
 import { RelationshipContextMenu } from "./RelationshipContextMenu";
 import { RenameBox } from "./RenameBox";
-import { runAction } from "../actions/registry";
+import { runAction } from "../../actions/registry";
 import type { BoardPageControlsState } from "./useBoardPageControls";
 
 interface BoardPageControlsProps {

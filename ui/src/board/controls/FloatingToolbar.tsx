@@ -1,8 +1,8 @@
 import { ArrowLeftRight, ArrowRight, Maximize2, Redo2, Undo2, ZoomIn, ZoomOut, type LucideIcon } from "lucide-react";
-import { keyCapText } from "../actions/keyHints";
-import { getAction, runAction } from "../actions/registry";
-import { joinClasses, Tooltip, TooltipContent, TooltipTrigger } from "../kit";
-import { useUndoStore } from "../stores/undoStore";
+import { keyCapText } from "../../actions/keyHints";
+import { getAction, runAction } from "../../actions/registry";
+import { joinClasses, Tooltip, TooltipContent, TooltipTrigger } from "../../kit";
+import { useUndoStore } from "../../stores/undoStore";
 import { keepFromBoard } from "./BoardMenu";
 
 interface ToolButtonProps {

@@ -1,5 +1,5 @@
-import type { AppOperations } from "../shared/appOperations";
-import type { Relationship } from "../types";
+import type { AppOperations } from "../../shared/appOperations";
+import type { Relationship } from "../../types";
 import { BoardMenu, BoardMenuDivider, BoardMenuItem } from "./BoardMenu";
 
 interface RelationshipContextMenuProps {

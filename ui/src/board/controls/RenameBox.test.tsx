@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { aNode } from "../testing/records";
+import { aNode } from "../../testing/records";
 import { RenameBox } from "./RenameBox";
 
 const card = aNode(7, 1, { posX: 100, posY: 50, fileName: "a.txt" });

@@ -1,5 +1,5 @@
 import { useEffect, useLayoutEffect, useRef, useState } from "react";
-import type { Node, Viewport } from "../types";
+import type { Node, Viewport } from "../../types";
 import { keepFromBoard } from "./BoardMenu";
 
 /** The rename box lies this far right of and below the card's top-left corner on the screen. */

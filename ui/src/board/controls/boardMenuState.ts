@@ -1,4 +1,4 @@
-import type { Id, Node } from "../types";
+import type { Id, Node } from "../../types";
 
 /** The open context menu of the board: a card's (with its record) or an arrow's, at (x, y) in the container. */
 export type BoardMenuState =

@@ -1,5 +1,5 @@
 import { type RefObject, useCallback, useMemo, useState } from "react";
-import type { Id, Node } from "../types";
+import type { Id, Node } from "../../types";
 import { type BoardMenuState, MENU_OFFSET } from "./boardMenuState";
 
 /** The card whose name is being edited over the board, and the text the box opened with. */

@@ -1,6 +1,6 @@
-import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
-import { ALIGNMENT_THRESHOLD } from "./constants";
-import type { Point } from "./viewMath";
+import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
+import { ALIGNMENT_THRESHOLD } from "../view/constants";
+import type { Point } from "../view/viewMath";
 
 export interface AlignmentGuide {
   x?: number;

@@ -1,5 +1,5 @@
 import type Konva from "konva";
-import type { Id } from "../types";
+import type { Id } from "../../types";
 
 /** A card or an arrow of the board. */
 export interface BoardItem {

@@ -1,5 +1,5 @@
-import { DROP_CASCADE_OFFSET } from "./constants";
-import type { Point } from "./viewMath";
+import { DROP_CASCADE_OFFSET } from "../view/constants";
+import type { Point } from "../view/viewMath";
 
 export interface DropInput {
   path: string;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { dragPosition, snapCoordinate } from "./snapping";
 import { findAlignmentGuide } from "./alignmentGuides";
-import { gridLines } from "./gridLines";
+import { gridLines } from "../layers/gridLines";
 
 describe("snapping", () => {
   it.each([

@@ -1,5 +1,5 @@
-import { GRID_STEP } from "./constants";
-import type { Point } from "./viewMath";
+import { GRID_STEP } from "../view/constants";
+import type { Point } from "../view/viewMath";
 
 /** Nearest multiple of `step`; exactly halfway goes to the greater multiple. Never -0. */
 export function snapCoordinate(value: number, step: number = GRID_STEP): number {

@@ -1,9 +1,9 @@
 import type Konva from "konva";
 import { useCallback, type RefObject } from "react";
-import type { Id } from "../types";
+import type { Id } from "../../types";
 import { boardItemAt } from "./boardItemAt";
-import type { LatestProps } from "./boardProps";
-import type { Point } from "./viewMath";
+import type { LatestProps } from "../boardProps";
+import type { Point } from "../view/viewMath";
 
 /**
  * Double-clicks on the board: a card opens, an arrow is selected and gets the label picker. They are

@@ -1,9 +1,9 @@
 import { useMemo, useState } from "react";
-import type { Id, Node } from "../types";
+import type { Id, Node } from "../../types";
 import { findAlignmentGuide, type AlignmentGuide } from "./alignmentGuides";
-import type { LatestProps } from "./boardProps";
-import type { AnchorName } from "./CardAnchors";
-import type { Point } from "./viewMath";
+import type { LatestProps } from "../boardProps";
+import type { AnchorName } from "../cards/CardAnchors";
+import type { Point } from "../view/viewMath";
 
 /**
  * What the cards report to the board: selection, their context menu, drags with the alignment guide

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState, type DragEvent as ReactDragEvent, type MutableRefObject, type RefObject } from "react";
-import type { Viewport } from "../types";
-import type { LatestProps } from "./boardProps";
-import { screenToBoard, windowPointToPagePoint, type Point } from "./viewMath";
+import type { Viewport } from "../../types";
+import type { LatestProps } from "../boardProps";
+import { screenToBoard, windowPointToPagePoint, type Point } from "../view/viewMath";
 
 /** The path the web view gives a dropped file, or its name when it gives none. */
 function pagePathOf(file: File): string {

@@ -1,8 +1,8 @@
 import type Konva from "konva";
 import { useCallback, useRef, type RefObject } from "react";
-import { drawPendingNow } from "./layerPainting";
-import type { BoardViewState } from "./useBoardView";
-import { screenToBoard, type Point } from "./viewMath";
+import { drawPendingNow } from "../view/layerPainting";
+import type { BoardViewState } from "../view/useBoardView";
+import { screenToBoard, type Point } from "../view/viewMath";
 
 /**
  * Where the pointer is over the board. `noteTargets` is told its board point, so that in plain detail

@@ -1,10 +1,10 @@
 import type Konva from "konva";
 import { useCallback, useEffect, useRef, useState, type MutableRefObject, type RefObject } from "react";
-import type { LatestProps } from "./boardProps";
+import type { LatestProps } from "../boardProps";
 import { boardKeyAction, isDialogTarget, isTextEntryTarget } from "./boardKeys";
-import { DRAG_START_DISTANCE, KEY_ZOOM_FACTOR } from "./constants";
-import type { BoardViewState } from "./useBoardView";
-import { wheelZoomFactor, zoomAround, type Point } from "./viewMath";
+import { DRAG_START_DISTANCE, KEY_ZOOM_FACTOR } from "../view/constants";
+import type { BoardViewState } from "../view/useBoardView";
+import { wheelZoomFactor, zoomAround, type Point } from "../view/viewMath";
 
 interface Panning {
   press: Point;

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from "react";
 import { labelChoices, pickerPlacement } from "./labelPicker";
-import { useKeptInside } from "./useKeptInside";
+import { useKeptInside } from "../controls/useKeptInside";
 
 export interface LabelPickerState {
   relationshipId: number;

@@ -1,9 +1,9 @@
 import { useCallback, useState, type RefObject } from "react";
-import type { Id } from "../types";
-import type { LatestProps } from "./boardProps";
+import type { Id } from "../../types";
+import type { LatestProps } from "../boardProps";
 import type { LabelPickerState } from "./LabelPicker";
 import { useRecentLabels } from "./useRecentLabels";
-import type { Point } from "./viewMath";
+import type { Point } from "../view/viewMath";
 
 /** The label picker of an arrow: where it is open, and the labels chosen lately. */
 export function useLabelPicker(containerRef: RefObject<HTMLDivElement | null>, latest: LatestProps) {

@@ -1,6 +1,6 @@
 import { Layer, Line } from "react-konva";
-import type { AlignmentGuide } from "./alignmentGuides";
-import type { VisibleArea } from "./viewMath";
+import type { AlignmentGuide } from "../input/alignmentGuides";
+import type { VisibleArea } from "../view/viewMath";
 
 /** How far past the visible area a guide line runs, in board units. */
 const GUIDE_OVERRUN = 2000;

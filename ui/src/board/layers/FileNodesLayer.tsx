@@ -1,15 +1,15 @@
 import type Konva from "konva";
 import { memo, useCallback, useMemo, useRef, useState } from "react";
-import type { Id, Node } from "../types";
-import type { AnchorName } from "./CardAnchors";
-import { GRID_STEP } from "./constants";
-import { NodeCard } from "./NodeCard";
-import { dragPosition } from "./snapping";
-import { cardIndexOf, cardsInArea } from "./cardLayout";
-import { splitLiveCards, type BoardDetail } from "./levelOfDetail";
+import type { Id, Node } from "../../types";
+import type { AnchorName } from "../cards/CardAnchors";
+import { GRID_STEP } from "../view/constants";
+import { NodeCard } from "../cards/NodeCard";
+import { dragPosition } from "../input/snapping";
+import { cardIndexOf, cardsInArea } from "../cards/cardLayout";
+import { splitLiveCards, type BoardDetail } from "../view/levelOfDetail";
 import { PlainCards } from "./PlainCards";
-import type { SpatialIndex } from "./spatialIndex";
-import type { Point, VisibleArea } from "./viewMath";
+import type { SpatialIndex } from "../view/spatialIndex";
+import type { Point, VisibleArea } from "../view/viewMath";
 
 export interface FileNodesLayerProps {
   nodes: Node[];

@@ -1,7 +1,7 @@
 import { memo, useMemo } from "react";
 import { Rect, Shape } from "react-konva";
 import { backgroundRect, gridLines } from "./gridLines";
-import type { VisibleArea } from "./viewMath";
+import type { VisibleArea } from "../view/viewMath";
 
 interface GridLayerProps {
   area: VisibleArea;

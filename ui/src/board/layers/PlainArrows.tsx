@@ -1,7 +1,7 @@
 import { memo, useMemo } from "react";
 import { Shape } from "react-konva";
-import type { Id } from "../types";
-import type { PlacedArrow } from "./arrowLayout";
+import type { Id } from "../../types";
+import type { PlacedArrow } from "../arrows/arrowLayout";
 import { drawPlainArrows, plainArrowLook, runsOf } from "./plainScene";
 
 interface PlainArrowsProps {

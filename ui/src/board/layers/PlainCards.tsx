@@ -1,8 +1,8 @@
 import { memo, useMemo } from "react";
 import { Shape } from "react-konva";
-import type { Id, Node } from "../types";
-import { cardStyle } from "./cardStyle";
-import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
+import type { Id, Node } from "../../types";
+import { cardStyle } from "../cards/cardStyle";
+import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
 import { drawPlainCards, plainCardLook, runsOf } from "./plainScene";
 
 /** Height of a card's header band, in board units. */

@@ -1,8 +1,8 @@
 import { memo } from "react";
 import { Group, Path } from "react-konva";
-import type { Id, Node } from "../types";
-import { cardInArea } from "./culling";
-import type { VisibleArea } from "./viewMath";
+import type { Id, Node } from "../../types";
+import { cardInArea } from "../view/culling";
+import type { VisibleArea } from "../view/viewMath";
 
 export interface PrivilegeShieldsProps {
   nodes: readonly Node[];

@@ -1,7 +1,7 @@
 import type Konva from "konva";
 import { memo, useMemo, useRef } from "react";
 import { Group, Label, Line, Shape, Tag, Text } from "react-konva";
-import type { Id, Node, Relationship } from "../types";
+import type { Id, Node, Relationship } from "../../types";
 import {
   arrowColour,
   arrowheadSize,
@@ -10,12 +10,12 @@ import {
   headTriangle,
   startDirection,
   type ArrowCurve,
-} from "./arrowGeometry";
-import { ArrowCurveCache, layOutArrows, type ArrowLayout } from "./arrowLayout";
-import { areaBox } from "./cardLayout";
-import type { BoardDetail } from "./levelOfDetail";
+} from "../arrows/arrowGeometry";
+import { ArrowCurveCache, layOutArrows, type ArrowLayout } from "../arrows/arrowLayout";
+import { areaBox } from "../cards/cardLayout";
+import type { BoardDetail } from "../view/levelOfDetail";
 import { PlainArrows } from "./PlainArrows";
-import type { VisibleArea } from "./viewMath";
+import type { VisibleArea } from "../view/viewMath";
 
 export interface RelationshipArrowsProps {
   relationships: Relationship[];

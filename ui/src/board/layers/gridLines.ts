@@ -1,5 +1,5 @@
-import { BACKGROUND_OVERSCAN, GRID_OVERSCAN, GRID_STEP } from "./constants";
-import type { VisibleArea } from "./viewMath";
+import { BACKGROUND_OVERSCAN, GRID_OVERSCAN, GRID_STEP } from "../view/constants";
+import type { VisibleArea } from "../view/viewMath";
 
 export interface GridLines {
   x0: number;

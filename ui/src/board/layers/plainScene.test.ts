@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { cardStyle } from "./cardStyle";
+import { cardStyle } from "../cards/cardStyle";
 import { plainArrowLook, plainCardLook, runsOf } from "./plainScene";
 
 describe("plain scene", () => {

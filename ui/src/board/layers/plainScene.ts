@@ -1,5 +1,5 @@
-import { arrowColour, arrowWidth, type ArrowCurve } from "./arrowGeometry";
-import type { CardStyle } from "./cardStyle";
+import { arrowColour, arrowWidth, type ArrowCurve } from "../arrows/arrowGeometry";
+import type { CardStyle } from "../cards/cardStyle";
 
 /** What a plain card shows of its style: no text, shadow or anchors. */
 export interface PlainCardLook {

@@ -1,10 +1,10 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { flushSync } from "react-dom";
-import type { Id, Node, Relationship } from "../types";
-import { ArrowCurveCache, arrowUnderPointer, layOutArrows } from "./arrowLayout";
-import { cardIndexOf, cardUnderPointer } from "./cardLayout";
-import { boardDetail } from "./levelOfDetail";
-import type { Point } from "./viewMath";
+import type { Id, Node, Relationship } from "../../types";
+import { ArrowCurveCache, arrowUnderPointer, layOutArrows } from "../arrows/arrowLayout";
+import { cardIndexOf, cardUnderPointer } from "../cards/cardLayout";
+import { boardDetail } from "../view/levelOfDetail";
+import type { Point } from "../view/viewMath";
 
 interface LevelOfDetailSources {
   nodes: Node[];

@@ -1,4 +1,4 @@
-import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
+import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
 import type { Point, VisibleArea } from "./viewMath";
 
 /**

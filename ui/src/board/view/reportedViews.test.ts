@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Viewport } from "../types";
+import type { Viewport } from "../../types";
 import { ReportedViews } from "./reportedViews";
 
 const at = (x: number, zoom = 1): Viewport => ({ zoom, pan: { x, y: 0 }, gridVisible: true });

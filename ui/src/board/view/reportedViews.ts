@@ -1,4 +1,4 @@
-import type { Viewport } from "../types";
+import type { Viewport } from "../../types";
 import { sameView } from "./viewMath";
 
 /** How many reported views are remembered, and for how long (ms), to recognise the input echoing them. */

@@ -1,8 +1,8 @@
 import type Konva from "konva";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { flushSync } from "react-dom";
-import type { Viewport } from "../types";
-import type { LatestProps } from "./boardProps";
+import type { Viewport } from "../../types";
+import type { LatestProps } from "../boardProps";
 import { VIEW_ANIMATION_MS, VIEW_SETTLE_MS } from "./constants";
 import { needsRedraw } from "./culling";
 import { drawStaleHits, paintScenesNow } from "./layerPainting";

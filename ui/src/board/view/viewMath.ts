@@ -1,7 +1,7 @@
-import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
+import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
 import { DEFAULT_ZOOM, FIT_MARGIN, MAX_ZOOM, MIN_ZOOM, WHEEL_ZOOM_FACTOR } from "./constants";
 
-import type { Viewport } from "../types";
+import type { Viewport } from "../../types";
 
 export interface Point {
   x: number;
