@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/dispatcher.hpp"
+#include "app/commands/dispatcher.hpp"
 #include "bench_support.hpp"
 #include "ratio_report.hpp"
 #include "db/database.hpp"

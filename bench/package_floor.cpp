@@ -20,7 +20,7 @@
 
 #include <sodium.h>
 
-#include "app/base64_stream.hpp"
+#include "app/package_import/base64_stream.hpp"
 
 namespace {
 

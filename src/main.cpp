@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/dispatcher.hpp"
+#include "app/commands/dispatcher.hpp"
 #include "host/app_context.hpp"
 #include "host/builtin_file_table.hpp"
 #include "host/extensions.hpp"

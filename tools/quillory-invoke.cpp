@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/dispatcher.hpp"
-#include "app/json_writer.hpp"
+#include "app/commands/dispatcher.hpp"
+#include "app/json/json_writer.hpp"
 
 namespace {
 

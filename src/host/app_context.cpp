@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include "app/app_config.hpp"
+#include "app/config/app_config.hpp"
 #include "host/builtin_files.hpp"
 
 namespace quillory::host {

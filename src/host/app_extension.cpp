@@ -1,7 +1,7 @@
 // The app extension: the program's identity.
 #include <webkit2/webkit2.h>
 
-#include "app/app_config.hpp"
+#include "app/config/app_config.hpp"
 #include "host/extensions.hpp"
 
 namespace quillory::host {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/app_config.hpp"
+#include "app/config/app_config.hpp"
 #include "host/builtin_files.hpp"
 
 namespace quillory::host {

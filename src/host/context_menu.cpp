@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "app/json_writer.hpp"
+#include "app/json/json_writer.hpp"
 
 namespace quillory::host {
 

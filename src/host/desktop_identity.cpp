@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/app_config.hpp"
+#include "app/config/app_config.hpp"
 
 namespace quillory::host {
 

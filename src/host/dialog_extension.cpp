@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/chooser_start.hpp"
+#include "app/desktop/chooser_start.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
 

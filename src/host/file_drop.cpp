@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/drop_payload.hpp"
+#include "app/desktop/drop_payload.hpp"
 
 namespace quillory::host {
 namespace {

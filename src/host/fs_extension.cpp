@@ -1,7 +1,7 @@
 // The fs extension: the permission scopes of the file-system commands, then the work on the pool.
 #include <glib.h>
 
-#include "app/permission_scope.hpp"
+#include "app/config/permission_scope.hpp"
 #include "host/extensions.hpp"
 #include "host/fs_operations.hpp"
 #include "host/worker.hpp"

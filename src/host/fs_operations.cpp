@@ -10,8 +10,8 @@
 
 #include <glib.h>
 
-#include "app/json_writer.hpp"
-#include "app/confined_paths.hpp"
+#include "app/json/json_writer.hpp"
+#include "app/package_import/confined_paths.hpp"
 #include "host/extension_args.hpp"
 
 namespace quillory::host {

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/app_config.hpp"
-#include "app/dispatcher.hpp"
-#include "app/exit_request.hpp"
-#include "app/json_text_reader.hpp"
-#include "app/json_writer.hpp"
-#include "app/permission_table.hpp"
+#include "app/config/app_config.hpp"
+#include "app/commands/dispatcher.hpp"
+#include "app/desktop/exit_request.hpp"
+#include "app/json/json_text_reader.hpp"
+#include "app/json/json_writer.hpp"
+#include "app/config/permission_table.hpp"
 #include "host/builtin_scheme.hpp"
 #include "host/context_menu.hpp"
 #include "host/desktop_identity.hpp"

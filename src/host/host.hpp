@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/permission_scope.hpp"
+#include "app/config/permission_scope.hpp"
 #include "host/builtin_file_table.hpp"
 #include "host/reply.hpp"
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/menu_model.hpp"
+#include "app/desktop/menu_model.hpp"
 
 namespace quillory::host {
 namespace {

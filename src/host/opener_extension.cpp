@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "app/opener_messages.hpp"
-#include "app/permission_scope.hpp"
+#include "app/desktop/opener_messages.hpp"
+#include "app/config/permission_scope.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <mutex>
 
-#include "app/permission_scope.hpp"
-#include "app/project_package_reader.hpp"
-#include "app/project_package_writer.hpp"
+#include "app/config/permission_scope.hpp"
+#include "app/package_import/project_package_reader.hpp"
+#include "app/package/project_package_writer.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
 #include "host/worker.hpp"

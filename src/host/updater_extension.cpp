@@ -11,10 +11,10 @@
 #include <map>
 #include <mutex>
 
-#include "app/app_config.hpp"
-#include "app/https_client.hpp"
-#include "app/update_check.hpp"
-#include "app/update_install.hpp"
+#include "app/config/app_config.hpp"
+#include "app/update/https_client.hpp"
+#include "app/update/update_check.hpp"
+#include "app/update/update_install.hpp"
 #include "host/extensions.hpp"
 #include "host/worker.hpp"
 #include "host/worker_events.hpp"

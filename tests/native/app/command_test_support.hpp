@@ -18,7 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/dispatcher.hpp"
+#include "app/commands/dispatcher.hpp"
 
 namespace quillory::app::testing {
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/confined_paths.hpp"
+#include "app/package_import/confined_paths.hpp"
 #include "host/fs_operations.hpp"
 
 namespace quillory::host {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_config.hpp"
+#include "app/config/app_config.hpp"
 #include "host/desktop_identity.hpp"
 
 namespace quillory::host {

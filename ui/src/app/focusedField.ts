@@ -1,7 +1,7 @@
 // Where the keyboard focus is, as the key map and the menu's Undo and Redo see it, and the undo and
 // redo of the text being edited there: the web view's own editing history, never the board's.
 import type { FieldHistoryStep, KeyTarget } from "../actions/keyMap";
-import { isDialogTarget, isTextEntryTarget } from "../board/boardKeys";
+import { isDialogTarget, isTextEntryTarget } from "../board/input/boardKeys";
 
 const DIALOG_SELECTOR = '[role="dialog"], [role="alertdialog"]';
 

@@ -1,6 +1,6 @@
 import { type RefObject, useCallback, useRef } from "react";
-import { planDrop } from "../board/dropPlacement";
-import type { Point } from "../board/viewMath";
+import { planDrop } from "../board/input/dropPlacement";
+import type { Point } from "../board/view/viewMath";
 import { useNodeStore } from "../stores/nodeStore";
 import { useProjectStore } from "../stores/projectStore";
 import { type NewRelationshipArgs, useRelationshipStore } from "../stores/relationshipStore";

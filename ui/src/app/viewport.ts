@@ -1,4 +1,4 @@
-import { clampZoom, screenToBoard, windowPointToPagePoint } from "../board/viewMath";
+import { clampZoom, screenToBoard, windowPointToPagePoint } from "../board/view/viewMath";
 import { DEFAULT_VIEWPORT, type Project, type Viewport } from "../types";
 
 export const ZOOM_STEP = 1.1;

@@ -1,7 +1,7 @@
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
 import type { NewRelationshipArgs, RelationshipPatch } from "../stores/relationshipStore";
 import type { Id, Node, Project, Relationship, Viewport } from "../types";
-import type { Point } from "./viewMath";
+import type { Point } from "./view/viewMath";
 
 /** What the root may ask of the board. */
 export interface BoardHandle {

@@ -1,8 +1,8 @@
 import type Konva from "konva";
 import type { Id, Node, Relationship, Viewport } from "../types";
 import { CARD_HEIGHT, CARD_WIDTH } from "../shared/cardSize";
-import { controlPoint } from "./edgeGeometry";
-import { boardToScreen, type Point } from "./viewMath";
+import { controlPoint } from "./arrows/edgeGeometry";
+import { boardToScreen, type Point } from "./view/viewMath";
 
 interface BoardOperations {
   handleExternalDrop(paths: string[], windowPoint: Point): void;

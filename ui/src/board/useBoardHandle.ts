@@ -4,8 +4,8 @@ import type { AppOperations } from "../shared/appOperations";
 import type { Id, Viewport } from "../types";
 import type { BoardHandle, LatestProps } from "./boardProps";
 import { installBoardTestHook } from "./boardTestHook";
-import type { BoardViewState } from "./useBoardView";
-import { centreOnCard, fitView } from "./viewMath";
+import type { BoardViewState } from "./view/useBoardView";
+import { centreOnCard, fitView } from "./view/viewMath";
 
 interface HandleSources {
   stageRef: RefObject<Konva.Stage | null>;

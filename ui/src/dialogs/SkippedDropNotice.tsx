@@ -1,4 +1,4 @@
-import { lastComponent } from "../board/dropPlacement";
+import { lastComponent } from "../board/input/dropPlacement";
 import { Button, Dialog, DialogContent, DialogHeader } from "../kit";
 
 /** What the notice says about `count` dropped items whose names are not valid text. */

@@ -1,0 +1,257 @@
+#include "app/package_import/project_package_reader.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <unordered_set>
+#include <span>
+#include <system_error>
+#include <thread>
+
+#include "app/package_import/base64_stream.hpp"
+#include "app/package_import/confined_paths.hpp"
+#include "app/package_import/import_working_folder.hpp"
+#include "app/package_import/package_paths.hpp"
+#include "app/package_import/package_scanner.hpp"
+#include "app/package_import/parallel_base64_files.hpp"
+#include "app/package/program_leftovers.hpp"
+
+namespace quillory::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::unexpected<std::string> invalid() { return std::unexpected(std::string(kInvalidPackage)); }
+
+// Reads the whole package once in blocks through `scanner`; the read counts as pass `pass` (0 or 1)
+// of two. An empty message: the text cannot be a package, or the sink refused.
+std::expected<void, std::string> scan_package(const OpenedPackage& file, PackageScanner& scanner, int pass,
+                                              const PackageProgress& progress) {
+    const std::uint64_t size = std::max<std::uint64_t>(file.size(), 1);
+    auto read = file.read_all([&](std::string_view block, std::uint64_t done) {
+        if (!scanner.feed(block)) return false;
+        if (progress) progress(static_cast<std::size_t>(std::min(done, size) + pass * size), static_cast<std::size_t>(2 * size));
+        return true;
+    });
+    if (!read) return read;
+    if (!scanner.finish()) return std::unexpected(std::string());
+    return {};
+}
+
+// The first pass's sink: whether each Base64 text is strict.
+class CheckingSink final : public ContentSink {
+public:
+    bool begin(std::size_t) override {
+        decoder_.reset();
+        valid_ = true;
+        return true;
+    }
+    bool piece(std::string_view base64) override {
+        valid_ = valid_ && decoder_.feed(base64, discard_);
+        return true;
+    }
+    bool end() override {
+        strict_.push_back(valid_ && decoder_.finish(discard_));
+        return true;
+    }
+    const std::vector<bool>& strict() const { return strict_; }
+
+private:
+    Base64Stream decoder_;
+    const Base64Stream::Sink discard_;  // empty: the texts are only checked
+    std::vector<bool> strict_;
+    bool valid_ = true;
+};
+
+std::string joined(const fs::path& folder, std::string_view relative) {
+    std::string path = folder.string();
+    path += '/';
+    path += relative;
+    return path;
+}
+
+// A name of the import's own working folders would be taken for a leftover by the next import.
+bool is_plain_name(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos && !is_hidden_work_name(name, kImportWorkPrefix);
+}
+
+// Opens the file of `entry` for writing below `folder`, making its folders first.
+std::expected<int, std::string> open_target(const fs::path& folder, const PackageEntry& entry) {
+    if (const std::size_t slash = entry.path.rfind('/'); slash != std::string_view::npos) {
+        if (auto made = make_folders_within(folder, joined(folder, entry.path.substr(0, slash))); !made) {
+            return std::unexpected(made.error());
+        }
+    }
+    return open_file_within(folder, joined(folder, entry.path), false);
+}
+
+// Gives the written file the time its entry records, puts it on disk (before its folder takes the
+// project folder's name) and closes it.
+std::expected<void, std::string> close_target(int fd, const fs::path& folder, const PackageEntry& entry) {
+    std::expected<void, std::string> closed;
+    if (entry.modified_at) {
+        const std::int64_t ms = *entry.modified_at;
+        const std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+        const timespec times[2] = {{0, UTIME_NOW},
+                                   {static_cast<time_t>(seconds), static_cast<long>((ms - seconds * 1000) * 1000000)}};
+        if (::futimens(fd, times) != 0) {
+            closed = std::unexpected("failed to set the time of " + joined(folder, entry.path) + ": " +
+                                     std::generic_category().message(errno));
+        }
+    }
+    if (closed && ::fsync(fd) != 0) {
+        closed = std::unexpected("failed to write " + joined(folder, entry.path) + ": " +
+                                 std::generic_category().message(errno));
+    }
+    // A delayed write error shows only when the file is closed.
+    if (::close(fd) != 0 && closed) {
+        closed = std::unexpected("failed to write " + joined(folder, entry.path) + ": " +
+                                 std::generic_category().message(errno));
+    }
+    return closed;
+}
+
+// The second pass's sink: each Base64 text decoded into the file of its entry, a path written once.
+// The decoding and writing happen on several threads while the package is read on.
+class RestoringSink final : public ContentSink {
+public:
+    RestoringSink(const fs::path& folder, const CheckedPackage& checked)
+        : folder_(folder), checked_(checked), files_(decoding_threads()) {
+        for (std::size_t index = 0; index < checked.plan.entries.size(); ++index) {
+            if (checked.plan.entries[index].ordinal) entry_of_.emplace(*checked.plan.entries[index].ordinal, index);
+        }
+    }
+
+    bool begin(std::size_t ordinal) override {
+        const auto found = entry_of_.find(ordinal);
+        writing_ = false;
+        if (found == entry_of_.end()) return true;  // a text outside the files entries
+        const PackageEntry& entry = checked_.plan.entries[found->second];
+        if (entry.is_dir || !written_.insert(entry.path).second) return true;
+        auto opened = open_target(folder_, entry);
+        if (!opened) return fail(opened.error());
+        writing_ = true;
+        const int fd = *opened;
+        return files_.begin(fd, joined(folder_, entry.path),
+                            [fd, this, &entry] { return close_target(fd, folder_, entry); });
+    }
+    bool piece(std::string_view base64) override { return !writing_ || files_.feed(base64); }
+    bool end() override {
+        if (!writing_) return true;
+        writing_ = false;
+        return files_.end();
+    }
+
+    // Waits for the files still being written; then the entries whose file holds no Base64 text are
+    // restored empty.
+    std::expected<void, std::string> restore_the_rest() {
+        if (auto failure = finish(); !failure.empty()) return std::unexpected(failure);
+        for (const PackageEntry& entry : checked_.plan.entries) {
+            if (entry.is_dir || !written_.insert(entry.path).second) continue;
+            auto opened = open_target(folder_, entry);
+            if (!opened) return std::unexpected(opened.error());
+            if (auto closed = close_target(*opened, folder_, entry); !closed) return closed;
+        }
+        return {};
+    }
+    // The first failure, once the files being written were.
+    std::string finish() {
+        if (failure_.empty()) failure_ = files_.finish();
+        return failure_;
+    }
+
+private:
+    // Enough threads to decode at the speed the package is read, leaving the rest of the machine free.
+    static unsigned decoding_threads() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); }
+
+    bool fail(std::string message) {
+        if (failure_.empty()) failure_ = std::move(message);
+        return false;
+    }
+
+    const fs::path& folder_;
+    const CheckedPackage& checked_;
+    std::map<std::size_t, std::size_t> entry_of_;  // ordinal of a Base64 text → its entry
+    std::unordered_set<std::string_view> written_;  // paths of the plan, which outlives this
+    bool writing_ = false;
+    std::string failure_;
+    ParallelBase64Files files_;  // last: its threads end before the members they use
+};
+
+}  // namespace
+
+std::expected<CheckedPackage, std::string> check_project_package(const fs::path& package, const PackageProgress& progress) {
+    auto file = OpenedPackage::open(package);
+    if (!file) return std::unexpected(file.error());
+    CheckingSink sink;
+    PackagePlanner planner;
+    std::string records = "{";
+    PackageScanner scanner(sink, &planner, &records);
+    if (auto read = scan_package(**file, scanner, 0, progress); !read) {
+        if (read.error().empty()) return invalid();
+        return std::unexpected(read.error());
+    }
+    if (!(*file)->unchanged()) return std::unexpected(std::string(kPackageChanged));
+    const PackageShape& shape = scanner.shape();
+    if (shape.project != JsonKind::Object || shape.nodes != JsonKind::Array ||
+        shape.relationships != JsonKind::Array || shape.files != JsonKind::Array) {
+        return invalid();
+    }
+    auto plan = planner.finish(sink.strict());
+    if (!plan) return invalid();
+    records.push_back('}');
+    return CheckedPackage{std::move(records), std::move(*file), std::move(*plan)};
+}
+
+std::expected<RestoredPackage, std::string> restore_project_package(const CheckedPackage& checked,
+                                                                    const fs::path& parent,
+                                                                    const std::string& folder_name,
+                                                                    const PackageProgress& progress) {
+    if (!is_plain_name(folder_name)) return std::unexpected("Invalid folder name");
+    RestoredPackage restored;
+    if (checked.plan.entries.empty()) return restored;
+    if (!fits_below(parent.native(), folder_name, checked.plan.longest_path)) {
+        return std::unexpected("The restored paths would be too long below " + parent.string());
+    }
+    if (!checked.file->unchanged()) return std::unexpected(std::string(kPackageChanged));
+    // Written into a hidden working folder that becomes the project folder only once it is whole.
+    auto working = ImportWorkingFolder::create(parent);
+    if (!working) return std::unexpected(working.error());
+    const fs::path& folder = working->path();
+
+    // Folder entries first, so that an entry's folder is there whatever the order of the package.
+    for (const PackageEntry& entry : checked.plan.entries) {
+        if (!entry.is_dir) continue;
+        if (auto made = make_folders_within(folder, joined(folder, entry.path)); !made) {
+            return std::unexpected(made.error());
+        }
+    }
+    {
+        RestoringSink sink(folder, checked);
+        PackageScanner scanner(sink, nullptr, nullptr);
+        if (auto read = scan_package(*checked.file, scanner, 1, progress); !read) {
+            const std::string failure = sink.finish();
+            if (!read.error().empty()) return std::unexpected(read.error());
+            return std::unexpected(failure.empty() ? std::string(kInvalidPackage) : failure);
+        }
+        if (auto rest = sink.restore_the_rest(); !rest) return std::unexpected(rest.error());
+    }
+    if (!checked.file->unchanged()) return std::unexpected(std::string(kPackageChanged));
+    auto placed = working->move_into_place(folder_name);
+    if (!placed) return std::unexpected(placed.error());
+    restored.folder = *placed;
+    for (const PackageEntry& entry : checked.plan.entries) {
+        if (entry.node_id) restored.node_paths.emplace_back(*entry.node_id, joined(*placed, entry.path));
+    }
+    return restored;
+}
+
+}  // namespace quillory::app
