@@ -157,6 +157,9 @@ void delete_project(benchmark::State& state, Store& store) {
     for (auto _ : state) {
         state.PauseTiming();
         add_grown_project(store);
+        // The rows just written are copied into the database file now, so that the delete is not
+        // charged with the checkpoint of the add.
+        if (auto done = store.db->execute("PRAGMA wal_checkpoint(TRUNCATE)"); !done) fail(done.error());
         state.ResumeTiming();
         if (auto deleted = db_delete_project(*store.db, store.project_id); !deleted) fail(deleted.error());
     }
