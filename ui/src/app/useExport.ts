@@ -1,11 +1,13 @@
 import { useCallback, useRef, useState, type RefObject } from "react";
 import type { BoardHandle } from "../board/Board";
-import { askSavePath, downloadPath, writeBase64File, writeTextFile } from "../export/exportFiles";
+import { EncoderPool } from "../export/encoding/encoderPool";
+import { askSavePath, downloadPath } from "../export/exportFiles";
 import type { ExportMode, ExportOptions, ImageFormat } from "../export/exportOptions";
+import { exportBusyProgress, type ExportStep } from "../export/exportProgress";
 import { exportImage, exportReport, type ExportServices, type ExportSubject } from "../export/exportRun";
 import { pacedSteps } from "../export/pacing";
-import { buildImagePdf, pdfBase64, reportPdfBase64 } from "../export/pdfWriter";
-import { reportBusyProgress, type ReportStep } from "../export/reportProgress";
+import { imagePdfPieces, reportPdfPieces } from "../export/pdfWriter";
+import { hostStagedFiles } from "../export/stagedFiles";
 import { animationFrame } from "../export/stageImage";
 import { useNodeStore } from "../stores/nodeStore";
 import { isProcessing, useProcessingStore } from "../stores/processingStore";
@@ -13,14 +15,15 @@ import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { ExportKind } from "../shared/appOperations";
 
-/** The host's services; the report's steps reach `showReportStep` while the window is given back between its pages. */
-const hostServices = (showReportStep: (step: ReportStep) => void): ExportServices => ({
+/** The host's services; the export's steps reach `showStep` while the window is given back between them. */
+const hostServices = (showStep: (step: ExportStep) => void): ExportServices => ({
   downloadPath,
   askSavePath,
-  writeTextFile,
-  writeBase64File,
-  imagePdf: async (image) => pdfBase64(await buildImagePdf(image)),
-  reportPdf: (input) => reportPdfBase64(input, pacedSteps(showReportStep)),
+  files: hostStagedFiles,
+  encoders: () => new EncoderPool(),
+  imagePdf: imagePdfPieces,
+  reportPdf: reportPdfPieces,
+  checkpoint: pacedSteps(showStep),
   alert: (message) => window.alert(message),
 });
 
@@ -80,9 +83,10 @@ export function useExport(boardRef: RefObject<BoardHandle | null>) {
     job.show("export");
     setOpen(false);
     await animationFrame();
-    const services = hostServices((step) => job.progress(reportBusyProgress(step)));
+    const report = chosenMode === "report";
+    const services = hostServices((step) => job.progress(exportBusyProgress(step, report)));
     try {
-      if (chosenMode === "report") await exportReport(options, subject(), services);
+      if (report) await exportReport(options, subject(), services);
       else await exportImage(chosenFormat, options, subject(), services);
     } catch (failure) {
       console.error("[export] failed", failure);

@@ -1,4 +1,5 @@
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
+import type { BandReceiver } from "../export/stageImage";
 import type { NewRelationshipArgs, RelationshipPatch } from "../stores/relationshipStore";
 import type { Id, Node, Project, Relationship, Viewport } from "../types";
 import type { Point } from "./view/viewMath";
@@ -8,8 +9,11 @@ export interface BoardHandle {
   handleExternalDrop(paths: string[], windowPoint: Point): void;
   zoomToFit(): void;
   panToNode(id: Id): void;
-  /** Renders the whole board into an image; fails with "Stage not ready" before the stage exists. */
-  exportCanvas(options: CanvasExportOptions): Promise<CanvasImage>;
+  /**
+   * Renders the whole board into an image, band by band into `receive`; fails with "Stage not ready"
+   * before the stage exists.
+   */
+  exportCanvas(options: CanvasExportOptions, receive: BandReceiver): Promise<CanvasImage>;
 }
 
 export interface BoardProps {

@@ -2,7 +2,7 @@ import type Konva from "konva";
 import { useCallback, useState, type RefObject } from "react";
 import { flushSync } from "react-dom";
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
-import { animationFrame, prepareExport, renderStageImage, type ExportOverrides } from "../export/stageImage";
+import { animationFrame, prepareExport, renderStageBands, type BandReceiver, type ExportOverrides } from "../export/stageImage";
 import type { LatestProps } from "./boardProps";
 
 /**
@@ -12,20 +12,21 @@ import type { LatestProps } from "./boardProps";
 export function useCanvasExport(stageRef: RefObject<Konva.Stage | null>, latest: LatestProps) {
   const [overrides, setOverrides] = useState<ExportOverrides | null>(null);
   const exportCanvas = useCallback(
-    async (options: CanvasExportOptions): Promise<CanvasImage> => {
+    async (options: CanvasExportOptions, receive: BandReceiver): Promise<CanvasImage> => {
       const stage = stageRef.current;
       if (!stage) throw new Error("Stage not ready");
       const { placement, overrides: forExport } = prepareExport(latest.current.nodes, options);
-      // Every card and arrow of the board, in full detail with the overrides, is put into the
-      // scene and rendered off-screen at once; the scene is put back before the next frame, so
-      // the window never paints (nor hit-tests) a whole large board on the way.
+      // Every card and arrow of the board, in full detail with the overrides, is in the scene while
+      // the bands are drawn; the scene is put back once the last band is drawn.
       try {
         flushSync(() => setOverrides(forExport));
-        return renderStageImage(stage, placement, options);
+        await renderStageBands(stage, placement, receive);
       } finally {
         flushSync(() => setOverrides(null));
         await animationFrame();
       }
+      const { width, height } = placement;
+      return { width, height, ...(placement.reducedToPercent === undefined ? {} : { reducedToPercent: placement.reducedToPercent }) };
     },
     [latest, stageRef],
   );

@@ -1,4 +1,4 @@
-// The host's services an export uses: the Download folder, the save dialog and file writes.
+// The host's services an export uses: the Download folder and the save dialog.
 import { invoke } from "../bridge";
 
 /** `fileName` in the user's Download folder as the host resolves it; the bare name when there is none. */
@@ -14,13 +14,4 @@ export async function askSavePath(defaultPath: string, filterName: string, exten
     options: { defaultPath, filters: [{ name: filterName, extensions: [extension] }] },
   });
   return answer ? answer : null;
-}
-
-export function writeTextFile(path: string, contents: string): Promise<null> {
-  return invoke<null>("plugin:fs|write_text_file", { path, contents });
-}
-
-/** Writes the bytes that `base64` encodes (standard alphabet, padded). */
-export function writeBase64File(path: string, base64: string): Promise<null> {
-  return invoke<null>("plugin:fs|write_file", { path, base64 });
 }

@@ -34,17 +34,15 @@ export interface CanvasExportOptions {
   padding?: number;
   /** image pixels per board unit; 2 when absent */
   scale?: number;
-  /** the image's pixels are wanted as well (for a PDF), read back before the rendering is released */
-  withPixels?: boolean;
 }
 
-/** The rendered board: a PNG data URL, or for "svg" the SVG document's text; its size in pixels. */
+/**
+ * The rendered board's size in pixels; its pixels went, band by band, to the receiver that the
+ * rendering was given.
+ */
 export interface CanvasImage {
-  dataUrl: string;
   width: number;
   height: number;
-  /** the image's RGBA pixels, when asked for */
-  pixels?: ImageData;
   /** the image's scale in percent of the scale asked for, when the board was too large for it */
   reducedToPercent?: number;
 }
@@ -62,7 +60,6 @@ export function imageRenderOptions(format: ImageFormat, options: ExportOptions):
     includeCriticalScores: options.critical,
     scale: format === "svg" ? 1 : 2,
     padding: EXPORT_PADDING,
-    ...(format === "pdf" ? { withPixels: true } : {}),
   };
 }
 

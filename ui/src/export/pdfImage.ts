@@ -1,127 +1,83 @@
-// A board image made ready for the PDF writer in the web view's own code: its pixels (read back from
-// the rendering, or else decoded from the PNG by the page's image decoder) are split into colour and
-// alpha samples and compressed with the page's deflate stream. The writer's own PNG path decodes and
-// compresses in script, which takes minutes for the image of a large board.
+// A board image placed in a PDF without its bytes passing through the PDF writer: the writer is
+// taught an image format whose samples it takes as they are (already compressed, with PNG row
+// filters), and is given a short placeholder for them; the document's text is then cut at the
+// placeholders and the compressed samples, kept by the host, go in their place (see splicedPdf).
 import type { jsPDF as JsPdf } from "jspdf";
-import { binaryString } from "./binaryString";
-import { splitRgbaInPieces } from "./pdfImagePixels";
+import type { StagedImage, StagedStream } from "./stagedImage";
 
-export interface PreparedImage {
+/** An image whose samples the writer holds as placeholders. */
+export interface PlaceholderImage {
   width: number;
   height: number;
-  /** zlib-compressed RGB samples */
-  colour: Uint8Array;
-  /** zlib-compressed alpha samples, when the image is not opaque */
-  alpha: Uint8Array | null;
+  /** the placeholder of the colour samples */
+  colour: string;
+  /** the placeholder of the alpha samples; null when every pixel is opaque */
+  alpha: string | null;
 }
 
-/**
- * Called between the pieces of an image's preparation with how far it is: its first half is the
- * splitting of the pixels, its second half their compression.
- */
-export type PreparationProgress = (done: number, total: number) => Promise<void>;
+/** The streams the placeholders of a document stand for. */
+export type PlaceholderStreams = Map<string, StagedStream>;
 
-/**
- * The samples go to the deflate stream in pieces of 4 MiB, each compressed in about a tenth of a
- * second, and `between` is awaited after each. Much smaller pieces, as a blob's stream gives them,
- * make the web view take fifteen times as long. The stream is not flushed between pieces, so its
- * bytes are those of the samples in one piece.
- */
-const PIECE = 1 << 22;
+let nextPlaceholder = 0;
 
-async function deflated(bytes: Uint8Array, between: (bytesDone: number) => Promise<void>): Promise<Uint8Array> {
-  const stream = new CompressionStream("deflate");
-  const writer = stream.writable.getWriter();
-  const compressed = new Response(stream.readable).arrayBuffer();
-  try {
-    let at = 0;
-    do {
-      await writer.write(bytes.subarray(at, at + PIECE) as Uint8Array<ArrayBuffer>);
-      at += PIECE;
-      await between(Math.min(at, bytes.length));
-    } while (at < bytes.length);
-    await writer.close();
-  } catch (failure) {
-    compressed.catch(() => {});
-    throw failure;
-  }
-  return new Uint8Array(await compressed);
+function placeholderFor(stream: StagedStream, streams: PlaceholderStreams): string {
+  // Not found in a PDF's own text: a token of random digits between characters that the writer
+  // never puts out together.
+  const token = `\u0001quillory-stream-${(nextPlaceholder += 1)}-${Math.random().toString().slice(2)}\u0002`;
+  streams.set(token, stream);
+  return token;
 }
 
-const noProgress: PreparationProgress = async () => {};
-
-/** Compresses the samples of `pixels` (RGBA, as a canvas reads them back). */
-export async function preparePdfPixels(pixels: ImageData, between: PreparationProgress = noProgress): Promise<PreparedImage> {
-  const count = pixels.width * pixels.height;
-  const { rgb, alpha } = await splitRgbaInPieces(pixels.data, (done) => between(done, 2 * count));
-  const samples = rgb.length + (alpha?.length ?? 0);
-  const compressed = (before: number) => (bytesDone: number) =>
-    between(count + Math.floor((count * (before + bytesDone)) / Math.max(1, samples)), 2 * count);
+/** The image of `staged` (a PDF's samples) with placeholders, recorded in `streams`. */
+export function placeholderImage(staged: StagedImage, streams: PlaceholderStreams): PlaceholderImage {
+  if (staged.encoding !== "pdf") throw new Error("a PDF image needs the samples of a PDF");
   return {
-    width: pixels.width,
-    height: pixels.height,
-    colour: await deflated(rgb, compressed(0)),
-    alpha: alpha && (await deflated(alpha, compressed(rgb.length))),
+    width: staged.width,
+    height: staged.height,
+    colour: placeholderFor(staged.colour, streams),
+    alpha: staged.alpha ? placeholderFor(staged.alpha, streams) : null,
   };
 }
 
-/** Decodes the PNG at `pngDataUrl` and compresses its samples. */
-export async function preparePdfImage(pngDataUrl: string, between: PreparationProgress = noProgress): Promise<PreparedImage> {
-  const image = new Image();
-  image.src = pngDataUrl;
-  await image.decode();
-  const { naturalWidth: width, naturalHeight: height } = image;
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  let pixels: ImageData;
-  try {
-    const context = canvas.getContext("2d", { willReadFrequently: true });
-    if (!context) throw new Error(`no canvas of ${width} x ${height} pixels for the PDF image`);
-    context.drawImage(image, 0, 0);
-    pixels = context.getImageData(0, 0, width, height);
-  } finally {
-    canvas.width = 0;
-    canvas.height = 0;
-  }
-  return preparePdfPixels(pixels, between);
-}
-
-/** The image format name under which the writer takes prepared images. */
-const PREPARED_FORMAT = "PREPAREDPIXELS";
-const prepared = new Map<string, PreparedImage>();
+/** The image format name under which the writer takes placeholder images. */
+const PLACEHOLDER_FORMAT = "PLACEHOLDERSAMPLES";
+/** PNG row filters chosen per row, as the samples were filtered. */
+const PNG_PREDICTOR = 15;
+const placed = new Map<string, PlaceholderImage>();
 let nextAlias = 0;
 
 type WriterConstructor = { API: Record<string, unknown> };
 
-/** Teaches the writer the prepared format, through its image plugin hook. */
-export function registerPreparedImages(writer: WriterConstructor) {
-  if (typeof writer.API[`process${PREPARED_FORMAT}`] === "function") return;
-  writer.API[`process${PREPARED_FORMAT}`] = (_data: Uint8Array, index: number, alias: string) => {
-    const image = prepared.get(alias);
-    if (!image) throw new Error(`no prepared image ${alias}`);
-    prepared.delete(alias);
+/** Teaches the writer the placeholder format, through its image plugin hook. */
+export function registerPlaceholderImages(writer: WriterConstructor) {
+  if (typeof writer.API[`process${PLACEHOLDER_FORMAT}`] === "function") return;
+  writer.API[`process${PLACEHOLDER_FORMAT}`] = (_data: Uint8Array, index: number, alias: string) => {
+    const image = placed.get(alias);
+    if (!image) throw new Error(`no placeholder image ${alias}`);
+    placed.delete(alias);
     return {
       alias,
       index,
-      data: binaryString(image.colour),
+      data: image.colour,
       filter: "FlateDecode",
+      decodeParameters: `/Predictor ${PNG_PREDICTOR} /Colors 3 /BitsPerComponent 8 /Columns ${image.width}`,
       colorSpace: "DeviceRGB",
       bitsPerComponent: 8,
       width: image.width,
       height: image.height,
-      ...(image.alpha ? { sMask: binaryString(image.alpha), sMaskBitsPerComponent: 8, predictor: 1 } : {}),
+      // The writer gives the mask the same filter, with these row filters over one sample a pixel.
+      ...(image.alpha ? { sMask: image.alpha, sMaskBitsPerComponent: 8, predictor: PNG_PREDICTOR } : {}),
     };
   };
 }
 
-/** Places a prepared image on the current page at (x, y), `width` x `height` points. */
-export function addPreparedImage(doc: JsPdf, image: PreparedImage, x: number, y: number, width: number, height: number) {
-  const alias = `prepared-${(nextAlias += 1)}`;
-  prepared.set(alias, image);
+/** Places a placeholder image on the current page at (x, y), `width` x `height` points. */
+export function addPlaceholderImage(doc: JsPdf, image: PlaceholderImage, x: number, y: number, width: number, height: number) {
+  const alias = `placeholder-${(nextAlias += 1)}`;
+  placed.set(alias, image);
   try {
-    doc.addImage(image.colour, PREPARED_FORMAT, x, y, width, height, alias);
+    doc.addImage(new Uint8Array(1), PLACEHOLDER_FORMAT, x, y, width, height, alias);
   } finally {
-    prepared.delete(alias);
+    placed.delete(alias);
   }
 }

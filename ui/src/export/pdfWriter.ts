@@ -3,17 +3,17 @@
 import type { jsPDF as JsPdf } from "jspdf";
 import { imagePdfPage } from "./imagePdfPage";
 import {
-  addPreparedImage,
-  preparePdfImage,
-  preparePdfPixels,
-  registerPreparedImages,
-  type PreparationProgress,
-  type PreparedImage,
+  addPlaceholderImage,
+  placeholderImage,
+  registerPlaceholderImages,
+  type PlaceholderImage,
+  type PlaceholderStreams,
 } from "./pdfImage";
-import type { CanvasImage } from "./exportOptions";
 import { compressPageAhead, forgetPagesAhead, registerPageStreams } from "./pageStreams";
 import { A4_HEIGHT, A4_WIDTH, reportPages, type ReportBox, type ReportInput, type ReportPage, type WrapText } from "./reportLayout";
-import type { ReportStep } from "./reportProgress";
+import type { ExportStep } from "./exportProgress";
+import { splicedPdf, type DocumentPiece } from "./splicedPdf";
+import type { StagedImage } from "./stagedImage";
 import { fitsStandardFont } from "./standardFontEncoding";
 import { addUnicodeFont } from "./unicodeFont";
 
@@ -24,7 +24,7 @@ let loading: Promise<PdfWriterModule> | null = null;
 export function loadPdfWriter(): Promise<PdfWriterModule> {
   loading ??= import("jspdf").then(
     (writer) => {
-      registerPreparedImages(writer.jsPDF as unknown as { API: Record<string, unknown> });
+      registerPlaceholderImages(writer.jsPDF as unknown as { API: Record<string, unknown> });
       registerPageStreams(writer.jsPDF as unknown as { API: Record<string, unknown> });
       return writer;
     },
@@ -38,7 +38,7 @@ export function loadPdfWriter(): Promise<PdfWriterModule> {
 
 const STANDARD_FONT = "helvetica";
 
-function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<string, PreparedImage>) {
+function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<string, PlaceholderImage>) {
   switch (box.kind) {
     case "text":
       doc.setFont(font, box.weight);
@@ -46,7 +46,7 @@ function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<s
       doc.text(box.text, box.x, box.y, box.lineHeightFactor ? { lineHeightFactor: box.lineHeightFactor } : undefined);
       return;
     case "image":
-      addPreparedImage(doc, images.get(box.dataUrl)!, box.x, box.y, box.width, box.height);
+      addPlaceholderImage(doc, images.get(box.image)!, box.x, box.y, box.width, box.height);
       return;
     case "rule":
       doc.setDrawColor(box.grey);
@@ -56,35 +56,19 @@ function drawBox(doc: JsPdf, box: ReportBox, font: string, images: ReadonlyMap<s
   }
 }
 
-/** The image at `dataUrl` ready for the writer, from its pixels when the rendering kept them. */
-const prepareImage = (dataUrl: string, pixels: ImageData | undefined, between?: PreparationProgress) =>
-  pixels ? preparePdfPixels(pixels, between) : preparePdfImage(dataUrl, between);
-
 /**
  * Called at each step of the report's work, between pages: it may give the window back before
  * the work goes on.
  */
-export type ReportCheckpoint = (step: ReportStep) => Promise<void>;
+export type ReportCheckpoint = (step: ExportStep) => Promise<void>;
 
 const noCheckpoint: ReportCheckpoint = async () => {};
-
-/** The board image of the report ready for the writer, when the canvas page shows one. */
-async function prepareImages(pages: readonly ReportPage[], canvasPixels: ImageData | undefined, checkpoint: ReportCheckpoint) {
-  const images = new Map<string, PreparedImage>();
-  const between: PreparationProgress = (done, total) => checkpoint({ step: "image", done, total });
-  for (const page of pages) {
-    for (const box of page.boxes) {
-      if (box.kind === "image" && !images.has(box.dataUrl)) images.set(box.dataUrl, await prepareImage(box.dataUrl, canvasPixels, between));
-    }
-  }
-  return images;
-}
 
 async function drawPages(
   doc: JsPdf,
   pages: readonly ReportPage[],
   font: string,
-  images: ReadonlyMap<string, PreparedImage>,
+  images: ReadonlyMap<string, PlaceholderImage>,
   checkpoint: ReportCheckpoint,
 ) {
   for (const [index, page] of pages.entries()) {
@@ -93,12 +77,6 @@ async function drawPages(
     for (const box of page.boxes) drawBox(doc, box, font, images);
     compressPageAhead(doc, index + 1);
   }
-}
-
-/** The document's bytes in Base64. */
-export function pdfBase64(doc: JsPdf): string {
-  const dataUri = doc.output("datauristring");
-  return dataUri.slice(dataUri.indexOf(",") + 1);
 }
 
 const pageFitsStandardFont = (page: ReportPage) =>
@@ -136,35 +114,43 @@ async function layoutPages(doc: JsPdf, input: ReportInput, checkpoint: ReportChe
 
 /**
  * The multi-page report, A4 portrait in points: in the standard Helvetica when that shows all of
- * its text, else in the Unicode font, which the document then embeds. `checkpoint` is called
- * between pages, as the work goes on; each drawn page is compressed at once (see `pageStreams`).
+ * its text, else in the Unicode font, which the document then embeds. The board image of the
+ * "Canvas" page is `image`, kept by the host; `streams` receives its placeholders. `checkpoint` is
+ * called between pages, as the work goes on; each drawn page is compressed at once (see
+ * `pageStreams`).
  */
-export async function buildReportPdf(input: ReportInput, checkpoint: ReportCheckpoint = noCheckpoint): Promise<JsPdf> {
+export async function buildReportPdf(
+  input: ReportInput,
+  image: StagedImage,
+  streams: PlaceholderStreams,
+  checkpoint: ReportCheckpoint = noCheckpoint,
+): Promise<JsPdf> {
   const { jsPDF } = await loadPdfWriter();
   const doc = new jsPDF({ unit: "pt", format: "a4", orientation: "portrait", compress: true });
   const { font, pages } = await layoutPages(doc, input, checkpoint);
-  await checkpoint({ step: "image", done: 0, total: 0 });
-  const images = await prepareImages(pages, input.canvasPixels, checkpoint);
+  const images = new Map([[input.canvasImage, placeholderImage(image, streams)]]);
   await drawPages(doc, pages, font, images, checkpoint);
   return doc;
 }
 
-/** The report's bytes in Base64 (see `buildReportPdf`). */
-export async function reportPdfBase64(input: ReportInput, checkpoint: ReportCheckpoint = noCheckpoint): Promise<string> {
+/** The pieces of the report's file (see `buildReportPdf`). */
+export async function reportPdfPieces(input: ReportInput, image: StagedImage, checkpoint: ReportCheckpoint = noCheckpoint): Promise<DocumentPiece[]> {
   try {
-    const doc = await buildReportPdf(input, checkpoint);
+    const streams: PlaceholderStreams = new Map();
+    const doc = await buildReportPdf(input, image, streams, checkpoint);
     await checkpoint({ step: "file" });
-    return pdfBase64(doc);
+    return splicedPdf(doc.output(), streams);
   } finally {
     forgetPagesAhead();
   }
 }
 
-/** A PDF of one page that holds the PNG `image`, 24 points from each edge (see `imagePdfPage`). */
-export async function buildImagePdf(image: CanvasImage): Promise<JsPdf> {
+/** The pieces of a PDF of one page that holds `image`, 24 points from each edge (see `imagePdfPage`). */
+export async function imagePdfPieces(image: StagedImage): Promise<DocumentPiece[]> {
   const { jsPDF } = await loadPdfWriter();
   const page = imagePdfPage(image.width, image.height);
   const doc = new jsPDF({ unit: "pt", format: [page.width, page.height], orientation: page.orientation, compress: true });
-  addPreparedImage(doc, await prepareImage(image.dataUrl, image.pixels), page.imageX, page.imageY, page.imageWidth, page.imageHeight);
-  return doc;
+  const streams: PlaceholderStreams = new Map();
+  addPlaceholderImage(doc, placeholderImage(image, streams), page.imageX, page.imageY, page.imageWidth, page.imageHeight);
+  return splicedPdf(doc.output(), streams);
 }

@@ -27,7 +27,7 @@ function input(fields: Partial<ReportInput> = {}): ReportInput {
   return {
     projectName: "Case",
     projectDescription: "About the case",
-    canvasImage: "data:image/png;base64,AAAA",
+    canvasImage: "board",
     canvasWidth: 520,
     canvasHeight: 280,
     nodes: [],
@@ -94,7 +94,7 @@ describe("layoutReport", () => {
   ])("places %s centred at y = 80", (_name, width, height, shownWidth, shownHeight) => {
     const page = layoutReport(input({ canvasWidth: width, canvasHeight: height }), wrap).pages[1];
     const image = page.boxes.find((box) => box.kind === "image");
-    expect(image).toMatchObject({ kind: "image", y: 80, dataUrl: "data:image/png;base64,AAAA" });
+    expect(image).toMatchObject({ kind: "image", y: 80, image: "board" });
     if (image?.kind !== "image") throw new Error("no image");
     expect(image.width).toBeCloseTo(shownWidth, 3);
     expect(image.height).toBeCloseTo(shownHeight, 3);

@@ -20,10 +20,8 @@ export const EMPTY_VALUE = "—";
 export interface ReportInput {
   projectName: string;
   projectDescription: string | null;
-  /** PNG data URL of the board */
+  /** the name the board image goes by on the "Canvas" page (the image itself is given to the writer) */
   canvasImage: string;
-  /** the same image's RGBA pixels, when the rendering kept them (the PDF writer then needs no decoding) */
-  canvasPixels?: ImageData;
   canvasWidth: number;
   canvasHeight: number;
   nodes: readonly Node[];
@@ -45,7 +43,7 @@ export type ReportBox =
       size: number;
       lineHeightFactor?: number;
     }
-  | { kind: "image"; x: number; y: number; width: number; height: number; dataUrl: string }
+  | { kind: "image"; x: number; y: number; width: number; height: number; image: string }
   | { kind: "rule"; x1: number; y1: number; x2: number; y2: number; grey: number; lineWidth: number };
 
 export interface ReportPage {
@@ -174,7 +172,7 @@ function canvasPage(input: ReportInput): ReportPage {
       x: MARGIN + (CONTENT_WIDTH - shown.width) / 2,
       y: 80,
       ...shown,
-      dataUrl: input.canvasImage,
+      image: input.canvasImage,
     });
   }
   return page;

@@ -1,11 +1,10 @@
 // The board's stage rendered off-screen into an export image.
 import Konva from "konva";
 import { SceneCanvas } from "konva/lib/Canvas";
-import { holdsPng } from "./dataUrl";
 import { exportBox, placementArea } from "./canvasBounds";
 import { fittedPlacement, type FittedPlacement } from "./canvasLimits";
-import type { CanvasExportOptions, CanvasImage } from "./exportOptions";
-import { svgWrapping } from "./svgDocument";
+import type { CanvasExportOptions } from "./exportOptions";
+import { imageBands } from "./imageBands";
 
 /** What the board's layers draw while an export renders, in place of their on-screen settings. */
 export interface ExportOverrides {
@@ -38,57 +37,59 @@ export function prepareExport(cards: readonly { posX: number; posY: number }[], 
   return { placement, overrides };
 }
 
+/** A band of the export image, drawn and read back: its first row and its RGBA pixels, and the whole image's size. */
+export interface DrawnBand {
+  top: number;
+  pixels: ImageData;
+  width: number;
+  height: number;
+}
+
+/** Takes each drawn band, in order; the next band is drawn once the promise settles. */
+export type BandReceiver = (band: DrawnBand) => Promise<void>;
+
 /**
- * The stage's visible layers, bottom to top, drawn over one another on one canvas of `width` x
- * `height` pixels (pixel ratio 1), as a PNG data URL. The stage's own rendering gives each layer a
- * canvas of the image's size first; at an export's size those canvases cost far more than the
- * drawing. No layer of the board blends with a composite operation, so the pixels are the same.
+ * Draws the stage's visible layers, bottom to top, at the export's scale and position into the
+ * image one band of rows at a time, on one canvas of a band's size (pixel ratio 1), and hands each
+ * band's pixels to `receive`. The stage itself is not moved: the layers are drawn relative to
+ * themselves onto a canvas whose transform holds the export's scale and the band's offset, as the
+ * stage's own caching does, so the window goes on painting the board as it was between bands. No
+ * layer of the board blends with a composite operation, so drawing them one over another on one
+ * canvas gives the pixels of the stage's own rendering.
  */
-function renderLayers(stage: Konva.Stage, width: number, height: number, withPixels: boolean) {
-  const canvas = new SceneCanvas({ width, height, pixelRatio: 1 });
+export async function renderStageBands(stage: Konva.Stage, placement: FittedPlacement, receive: BandReceiver): Promise<void> {
+  const { width, height, scale } = placement;
+  const bands = imageBands(width, height);
+  if (bands.length === 0) throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
+  const canvas = new SceneCanvas({ width, height: bands[0].rows, pixelRatio: 1 });
   try {
-    for (const layer of stage.getLayers()) {
-      if (!layer.isVisible()) continue;
-      const clears = layer.clearBeforeDraw();
-      layer.clearBeforeDraw(false);
-      try {
-        layer.drawScene(canvas);
-      } finally {
-        layer.clearBeforeDraw(clears);
+    for (const band of bands) {
+      if (canvas.height !== band.rows) canvas.setSize(width, band.rows);
+      const context = canvas.getContext()._context;
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      context.clearRect(0, 0, width, band.rows);
+      for (const layer of stage.getLayers()) {
+        if (!layer.isVisible()) continue;
+        context.setTransform(scale, 0, 0, scale, placement.stageX, placement.stageY - band.top);
+        const clears = layer.clearBeforeDraw();
+        layer.clearBeforeDraw(false);
+        try {
+          layer.drawScene(canvas, layer);
+        } finally {
+          layer.clearBeforeDraw(clears);
+        }
       }
+      context.setTransform(1, 0, 0, 1, 0, 0);
+      const pixels = context.getImageData(0, 0, width, band.rows);
+      if (pixels.width !== width || pixels.height !== band.rows) {
+        throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
+      }
+      await receive({ top: band.top, pixels, width, height });
     }
-    const png = canvas._canvas.toDataURL("image/png");
-    const pixels = withPixels && holdsPng(png) ? canvas.getContext()._context.getImageData(0, 0, width, height) : undefined;
-    return { png, pixels };
   } finally {
     canvas._releaseIsolationCanvas();
     Konva.Util.releaseCanvas(canvas._canvas);
   }
-}
-
-/**
- * Renders the stage at the export's scale and position into a PNG (pixel ratio 1) and puts the
- * stage's own scale and position back; for "svg" the PNG is wrapped in an SVG document.
- */
-export function renderStageImage(stage: Konva.Stage, placement: FittedPlacement, options: CanvasExportOptions): CanvasImage {
-  const scale = stage.scale();
-  const position = stage.position();
-  let rendered: ReturnType<typeof renderLayers>;
-  try {
-    stage.scale({ x: placement.scale, y: placement.scale });
-    stage.position({ x: placement.stageX, y: placement.stageY });
-    rendered = renderLayers(stage, placement.width, placement.height, options.withPixels ?? false);
-  } finally {
-    stage.scale(scale);
-    stage.position(position);
-    stage.batchDraw();
-  }
-  const { png, pixels } = rendered;
-  if (!holdsPng(png)) throw new Error(`the board could not be rendered at ${placement.width} x ${placement.height} pixels`);
-  const { width, height } = placement;
-  const dataUrl = options.format === "svg" ? svgWrapping(png, width, height) : png;
-  const reduced = placement.reducedToPercent === undefined ? {} : { reducedToPercent: placement.reducedToPercent };
-  return { dataUrl, width, height, ...(pixels ? { pixels } : {}), ...reduced };
 }
 
 /** Resolves on the next animation frame, once the layers have drawn what was committed before it. */
