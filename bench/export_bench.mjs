@@ -1,53 +1,58 @@
-// Export figures of the real program under Xvfb (run through bench/export_bench.sh), on a board of
-// 2,000 cards (50 to a row; each overlaps its neighbours, so that the image, 12,280 x 4,960 pixels at
-// the export's scale of 2, stays within what the web view renders in seconds) and 2,000 arrows, with
-// the Critical Path and the Privilege Shield on. Each export runs through the real window: the key opens the export dialog, "Export" is
-// clicked, the host's save dialog is answered with Return, and the file is written to the Download
-// folder. In the page:
-//   png: from the click on "Export" to the end of the file write, less the time the save dialog was
-//     open (the user's time): the export overrides, the frames the board waits, the rendering, the
-//     transfer of the bytes and the write;
-//   floor: the stage's own rendering (its toDataURL) of the same area at the same scale, with the
-//     same scene, into a PNG data URL: run inside the PNG export at the moment the export's image is
-//     encoded, and taken out of the export's time; so without the overrides and the file write;
-//   report: the PDF report of the same board, measured as png.
-// Figures: png / floor (goal <= 1.5) and report / png (goal <= 3); the medians of RUNS exports each.
-import { execFile } from "node:child_process";
+// Export figures of the real program under Xvfb (run through bench/export_bench.sh). Each export runs
+// through the real window: the key opens the export dialog, "Export" is clicked, the host's save
+// dialog is answered with Return, and the file is written to the Download folder. The time of an
+// export runs from the click on "Export" to the end of the host's save of the file, less the time
+// the save dialog was open (the user's time).
+//
+// A board of 2,000 cards (50 to a row; each overlaps its neighbours: 12,280 x 4,960 pixels at the
+// export's scale of 2) and 2,000 arrows, with the Critical Path and the Privilege Shield on:
+//   export_png_vs_floor: the PNG export against the stage's own rendering (its toDataURL) of the
+//     same area at the same scale with the same scene, run inside the export when its first band is
+//     read back and taken out of the export's time (goal <= 1.5);
+//   export_report_vs_png: the PDF report against the PNG export (goal <= 3).
+// A board of 5,000 cards (100 to a row, 24,280 x 6,160 pixels) and 5,000 arrows:
+//   export_png_large_ratio: the PNG export against bench/png_floor, which compresses the same
+//     pixels with zlib at level 1 on one thread and writes them (goal <= 1.5);
+//   export_png_large_peak_mib: the web process's peak above its size before that export (<= 256);
+//   export_longest_frame_gap_ms: the longest stretch without a frame painted, from the click to the
+//     file written (the save dialog's time left out), for that PNG and for a board of two cards too
+//     wide for one image (goal <= 250 each);
+//   report_longest_frame_gap_ms: the same for the report of the 5,000-card board (goal <= 250).
+// The medians of RUNS exports each.
+import { execFile, spawnSync } from "node:child_process";
 import { mkdir, mkdtemp, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
 import { findWindow, startQuillory } from "../tests/e2e/lib/quillory.mjs";
+import { peakGrowthMib, programProcesses, startPeaks } from "./process_memory.mjs";
 
 const run = promisify(execFile);
 const RUNS = Number(process.env.QUILLORY_BENCH_EXPORTS ?? 3);
-const CARDS = 2000;
-const ARROWS = 2000;
-const PER_ROW = 50;
+const MAX_FRAME_GAP_MS = 250;
+const MAX_PEAK_MIB = 256;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function writeFiles(folder, count) {
   const paths = [];
-  for (let group = 0; group < count / 50; group += 1) {
-    const sub = path.join(folder, `folder ${group}`);
+  for (let i = 0; i < count; i += 1) {
+    const sub = path.join(folder, `folder ${Math.floor(i / 50)}`);
     await mkdir(sub, { recursive: true });
-    for (let i = 0; i < 50; i += 1) {
-      const file = path.join(sub, i % 7 === 0 ? `privileged memo ${group * 50 + i}.pdf` : `evidence ${group * 50 + i}.txt`);
-      await writeFile(file, "x");
-      paths.push(file);
-    }
+    const file = path.join(sub, i % 7 === 0 ? `privileged memo ${i}.pdf` : `evidence ${i}.txt`);
+    await writeFile(file, "x");
+    paths.push(file);
   }
   return paths;
 }
 
 // One project: the cards in rows and arrows between neighbours, one command after another in the page.
-async function seedBoard(app, paths) {
+async function seedBoard(app, paths, arrows, perRow) {
   const answer = await app.browser.executeAsync(
     (paths, arrows, perRow, done) => {
       const invoke = window.quillory.invoke;
       (async () => {
-        const project = await invoke("create_project", { payload: { name: "Export bench", description: "A board of 2,000 cards." } });
+        const project = await invoke("create_project", { payload: { name: "Export bench", description: `A board of ${paths.length} cards.` } });
         const nodes = [];
         for (let at = 0; at < paths.length; at += 500) {
           const batch = paths.slice(at, at + 500).map((p, i) => ({
@@ -71,16 +76,17 @@ async function seedBoard(app, paths) {
       })().then((value) => done({ value }), (failure) => done({ failure: String(failure) }));
     },
     paths,
-    ARROWS,
-    PER_ROW,
+    arrows,
+    perRow,
   );
   if (answer.failure) throw new Error(`seeding failed: ${answer.failure}`);
 }
 
-// Times, in the page, the native calls and the stage's renderings from now on.
-function instrument(app, floorSize) {
-  return app.browser.execute((floorSize) => {
-    const record = (window.__exportBench = { calls: [], clicks: [], phases: {}, floorSize, floor: null, inFloor: false });
+// Times, in the page, the native calls, the frames painted and (when `floor` is given) the stage's
+// own rendering of the export's area, from now on.
+function instrument(app, floor) {
+  return app.browser.execute((floor) => {
+    const record = (window.__exportBench = { calls: [], clicks: [], frames: [], phases: {}, floorArea: floor, floor: null, inFloor: false });
     if (!window.__exportBenchInstalled) {
       window.__exportBenchInstalled = true;
       // Native calls leave the page through the script message handler; its name leads the message.
@@ -95,46 +101,52 @@ function instrument(app, floorSize) {
         answer.then(settle, settle);
         return answer;
       };
-      // Where the time goes, for the notes: the page's own encoders, decoders and drawings.
+      // Where the time goes, for the notes: the bands read back and the layers' drawings.
       const timed = (owner, method, phase) => {
         const original = owner[method];
         owner[method] = function (...args) {
           const started = performance.now();
           const inFloor = window.__exportBench.inFloor;
-          const settle = () => {
-            if (inFloor) return;
+          const result = original.apply(this, args);
+          if (!inFloor) {
             const phases = window.__exportBench.phases;
             phases[phase] = (phases[phase] ?? 0) + performance.now() - started;
-          };
-          const result = original.apply(this, args);
-          if (result instanceof Promise) result.then(settle, settle);
-          else settle();
+          }
           return result;
         };
       };
-      timed(HTMLCanvasElement.prototype, "toDataURL", "png encoding");
-      // The floor, when the export encodes its image: the stage then holds the export's scene,
-      // scale and position.
-      const encode = HTMLCanvasElement.prototype.toDataURL;
-      HTMLCanvasElement.prototype.toDataURL = function (...args) {
+      timed(window.Konva.Layer.prototype, "drawScene", "layer drawings");
+      timed(CanvasRenderingContext2D.prototype, "getImageData", "bands read back");
+      // The floor, when the export reads its first band back: the layers then draw the export's
+      // scene. The stage is drawn at the export's scale and position for it, then put back.
+      const readBack = CanvasRenderingContext2D.prototype.getImageData;
+      CanvasRenderingContext2D.prototype.getImageData = function (...args) {
         const bench = window.__exportBench;
-        const size = bench.floorSize;
-        if (size && bench.floor === null && !bench.inFloor && this.width === size.width && this.height === size.height) {
+        const area = bench.floorArea;
+        if (area && bench.floor === null && !bench.inFloor && this.canvas.width === area.width) {
           bench.inFloor = true;
+          const stage = window.Konva.stages[0];
+          const [scale, position] = [stage.scale(), stage.position()];
           const started = performance.now();
           try {
-            const url = window.Konva.stages[0].toDataURL({ x: 0, y: 0, width: size.width, height: size.height, pixelRatio: 1 });
+            stage.scale({ x: 2, y: 2 });
+            stage.position({ x: area.stageX, y: area.stageY });
+            const url = stage.toDataURL({ x: 0, y: 0, width: area.width, height: area.height, pixelRatio: 1 });
             if (url.length < 100) throw new Error("the stage rendered no image");
           } finally {
             bench.floor = performance.now() - started;
+            stage.scale(scale);
+            stage.position(position);
             bench.inFloor = false;
           }
         }
-        return encode.apply(this, args);
+        return readBack.apply(this, args);
       };
-      timed(CanvasRenderingContext2D.prototype, "getImageData", "pixels read back");
-      timed(HTMLImageElement.prototype, "decode", "png decoding");
-      timed(window.Konva.Layer.prototype, "drawScene", "layer drawings");
+      const frame = (at) => {
+        window.__exportBench.frames.push(at);
+        requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
       document.addEventListener("click", (event) => {
         if (event.target instanceof Element && event.target.closest("button")?.textContent?.trim() === "Export") {
           window.__exportBench.clicks.push(performance.now());
@@ -142,28 +154,39 @@ function instrument(app, floorSize) {
       }, true);
     }
     return record.calls.length;
-  }, floorSize ?? null);
+  }, floor ?? null);
 }
 
-
-// The size of the export's image: the cards' box with the origin and a card's area, at scale 2,
-// 60 pixels around.
-function exportSize(app) {
+// The export's image area: the cards' box with the origin and a card's area, at scale 2, 60 pixels
+// around, and where the stage stands for it.
+function exportArea(app) {
   return app.browser.execute(() => {
     const cards = window.__quilloryBoard.cards();
     const left = Math.min(0, ...cards.map((card) => card.posX));
     const top = Math.min(0, ...cards.map((card) => card.posY));
     const right = Math.max(200, ...cards.map((card) => card.posX + 200));
     const bottom = Math.max(80, ...cards.map((card) => card.posY + 80));
-    return { width: (right - left) * 2 + 120, height: (bottom - top) * 2 + 120 };
+    return { width: (right - left) * 2 + 120, height: (bottom - top) * 2 + 120, stageX: 60 - left * 2, stageY: 60 - top * 2 };
   });
 }
 
-// One export through the window; resolves with its milliseconds and, when `floorSize` is given,
-// those of the floor.
-async function exportOnce(app, keys, title, downloads, floorSize) {
+// The longest stretch between `from` and `to` without a painted frame, the time of `skip` (an
+// interval) left out of each stretch.
+function longestFrameGap(frames, from, to, skip) {
+  const times = [from, ...frames.filter((at) => at > from && at < to), to];
+  let longest = 0;
+  for (let i = 1; i < times.length; i += 1) {
+    const overlap = Math.max(0, Math.min(times[i], skip.end) - Math.max(times[i - 1], skip.start));
+    longest = Math.max(longest, times[i] - times[i - 1] - overlap);
+  }
+  return longest;
+}
+
+// One export through the window; resolves with its milliseconds, its longest frame gap, the file
+// written and, when `floor` (the export's area) is given, the milliseconds of the stage's rendering.
+async function exportOnce(app, keys, title, downloads, floor) {
   for (const file of await readdir(downloads)) await rm(path.join(downloads, file));
-  await instrument(app, floorSize);
+  await instrument(app, floor);
   await app.key(keys);
   await app.browser.waitUntil(
     () => app.browser.execute((title) => document.querySelector("[role=dialog] h2")?.textContent === title, title),
@@ -181,56 +204,113 @@ async function exportOnce(app, keys, title, downloads, floorSize) {
   });
   const record = await app.browser.execute(() => window.__exportBench);
   const dialog = record.calls.find((call) => call.name === "plugin:dialog|save");
-  const write = record.calls.find((call) => call.name === "plugin:fs|write_file");
+  const write = record.calls.find((call) => call.name === "plugin:export_file|save");
   if (!dialog || !write || write.end === null || record.clicks.length !== 1) {
-    throw new Error(`the export did not run as expected: ${JSON.stringify(record)}`);
+    throw new Error(`the export did not run as expected: ${JSON.stringify({ ...record, frames: record.frames.length })}`);
   }
   const [written] = await readdir(downloads);
-  const { size } = await stat(path.join(downloads, written));
-  if (floorSize && record.floor === null) throw new Error("the export encoded no image of the export's size");
+  const file = path.join(downloads, written);
+  const { size } = await stat(file);
+  if (floor && record.floor === null) throw new Error("the export read back no band of the export's width");
   const ms = write.end - record.clicks[0] - (dialog.end - dialog.start) - (record.floor ?? 0);
+  const gap = longestFrameGap(record.frames, record.clicks[0], write.end, dialog);
   const phases = Object.entries(record.phases).map(([phase, spent]) => `${phase} ${spent.toFixed(0)} ms`);
-  const floor = record.floor === null ? "" : `; the floor ${record.floor.toFixed(0)} ms`;
-  console.log(`note: ${title}: ${ms.toFixed(0)} ms (${phases.join(", ")}; the write ${(write.end - write.start).toFixed(0)} ms${floor}), ${written} ${size} bytes`);
-  return { ms, floor: record.floor };
+  const floorNote = record.floor === null ? "" : `; the stage's rendering ${record.floor.toFixed(0)} ms`;
+  console.log(
+    `note: ${title}: ${ms.toFixed(0)} ms (${phases.join(", ")}; the save ${(write.end - write.start).toFixed(0)} ms${floorNote}), ` +
+      `longest frame gap ${gap.toFixed(0)} ms, ${written} ${size} bytes`,
+  );
+  return { ms, gap, file, floor: record.floor };
 }
 
-const config = await mkdtemp(path.join(tmpdir(), "quillory-bench-config-"));
-const downloads = path.join(config, "Downloads");
-await mkdir(downloads);
-await writeFile(path.join(config, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-const app = await startQuillory({ env: { XDG_CONFIG_HOME: config } });
-try {
-  await app.browser.setTimeout({ script: 600000 });
-  const paths = await writeFiles(path.join(app.dataHome, "bench files"), CARDS);
-  await seedBoard(app, paths);
-  await app.browser.refresh();
-  await app.browser.waitUntil(() => app.browser.execute((count) => window.__quilloryBoard?.cards().length === count, CARDS), {
-    timeout: 60000,
-    timeoutMsg: "the board did not show its cards",
-  });
-  await sleep(1000);
-  await app.key("ctrl+alt+c");
-  await app.key("ctrl+alt+p");
-  await sleep(1000);
+// A program with one project of `cards` cards, `perRow` to a row (120 x 60 board units apart), and
+// `arrows` arrows between neighbours, its overlays on; `body` runs with it.
+async function withBoard(cards, arrows, perRow, body) {
+  const config = await mkdtemp(path.join(tmpdir(), "quillory-bench-config-"));
+  const downloads = path.join(config, "Downloads");
+  await mkdir(downloads);
+  await writeFile(path.join(config, "user-dirs.dirs"), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+  const app = await startQuillory({ env: { XDG_CONFIG_HOME: config } });
+  try {
+    await app.browser.setTimeout({ script: 600000 });
+    const paths = await writeFiles(path.join(app.dataHome, "bench files"), cards);
+    await seedBoard(app, paths, arrows, perRow);
+    await app.browser.refresh();
+    await app.browser.waitUntil(() => app.browser.execute((count) => window.__quilloryBoard?.cards().length === count, cards), {
+      timeout: 120000,
+      timeoutMsg: "the board did not show its cards",
+    });
+    await sleep(1000);
+    await app.key("ctrl+alt+c");
+    await app.key("ctrl+alt+p");
+    await sleep(1000);
+    await body(app, downloads);
+  } finally {
+    await app.stop();
+    await rm(config, { recursive: true, force: true });
+  }
+}
 
+const pngFloorMs = (png, output) => {
+  const result = spawnSync(process.env.QUILLORY_PNG_FLOOR, [png, output], { encoding: "utf8" });
+  if (result.status !== 0) throw new Error(`png_floor failed: ${result.stderr}`);
+  return Number(result.stdout.trim());
+};
+
+const gaps = [];
+
+await withBoard(2000, 2000, 50, async (app, downloads) => {
   const pngs = [];
   const floors = [];
   const reports = [];
-  const size = await exportSize(app);
+  const area = await exportArea(app);
   for (let i = 0; i < RUNS; i += 1) {
-    const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads, size);
+    const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads, area);
     pngs.push(png.ms);
     floors.push(png.floor);
     reports.push((await exportOnce(app, "ctrl+alt+r", "Export PDF Report", downloads)).ms);
   }
-  const png = median(pngs);
-  const floor = median(floors);
-  const report = median(reports);
-  console.log(`note: medians of ${RUNS}: png export ${png.toFixed(0)} ms, its floor ${floor.toFixed(0)} ms, report ${report.toFixed(0)} ms`);
+  const [png, floor, report] = [median(pngs), median(floors), median(reports)];
+  console.log(`note: 2,000 cards, medians of ${RUNS}: png export ${png.toFixed(0)} ms, the stage's rendering ${floor.toFixed(0)} ms, report ${report.toFixed(0)} ms`);
   console.log(`BENCH export_png_vs_floor ${(png / floor).toFixed(2)} x goal <= 1.5`);
   console.log(`BENCH export_report_vs_png ${(report / png).toFixed(2)} x goal <= 3`);
-} finally {
-  await app.stop();
-  await rm(config, { recursive: true, force: true });
-}
+});
+
+await withBoard(5000, 5000, 100, async (app, downloads) => {
+  const { web } = programProcesses(app.driver.pid);
+  const ratios = [];
+  const peaks = [];
+  const reportGaps = [];
+  const floorFile = path.join(app.dataHome, "floor.zlib");
+  for (let i = 0; i < RUNS; i += 1) {
+    const before = await startPeaks([web]);
+    const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads);
+    peaks.push(await peakGrowthMib([web], before));
+    const floor = pngFloorMs(png.file, floorFile);
+    await rm(floorFile);
+    console.log(`note: 5,000 cards: png export ${png.ms.toFixed(0)} ms, its native floor ${floor.toFixed(0)} ms`);
+    ratios.push(png.ms / floor);
+    gaps.push(png.gap);
+    reportGaps.push((await exportOnce(app, "ctrl+alt+r", "Export PDF Report", downloads)).gap);
+  }
+  console.log(`BENCH export_png_large_ratio ${median(ratios).toFixed(2)} x goal <= 1.5`);
+  console.log(`BENCH export_png_large_peak_mib ${median(peaks).toFixed(0)} MiB goal <= ${MAX_PEAK_MIB}`);
+  console.log(`BENCH report_longest_frame_gap_ms ${median(reportGaps).toFixed(0)} ms goal <= ${MAX_FRAME_GAP_MS}`);
+});
+
+// Two cards 20,000 board units apart: too wide for one image, drawn reduced.
+await withBoard(2, 0, 1, async (app, downloads) => {
+  await app.browser.execute(() => {
+    const [, last] = window.__quilloryBoard.cards();
+    return window.quillory.invoke("update_node_position", { id: last.id, x: 20000, y: 4000 });
+  });
+  await app.browser.refresh();
+  await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.cards().some((card) => card.posX === 20000)), {
+    timeout: 60000,
+    timeoutMsg: "the board did not show the moved card",
+  });
+  const wide = [];
+  for (let i = 0; i < RUNS; i += 1) wide.push((await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads)).gap);
+  console.log(`note: longest frame gaps, medians of ${RUNS}: 5,000 cards ${median(gaps).toFixed(0)} ms, the wide board ${median(wide).toFixed(0)} ms`);
+  console.log(`BENCH export_longest_frame_gap_ms ${Math.max(median(gaps), median(wide)).toFixed(0)} ms goal <= ${MAX_FRAME_GAP_MS}`);
+});

@@ -11,9 +11,9 @@ function paeth(left, up, upLeft) {
   return a <= b && a <= c ? left : b <= c ? up : upLeft;
 }
 
-// The smallest and largest value of each channel (0..255) within (x, y, width, height) of an 8-bit,
-// non-interlaced PNG without a palette.
-export async function pngRegionRange(file, [x, y, width, height]) {
+// The samples of (x, y, width, height) of an 8-bit, non-interlaced PNG without a palette, row
+// after row, and how many samples a pixel has.
+export async function pngRegion(file, [x, y, width, height]) {
   const bytes = await readFile(file);
   const imageWidth = bytes.readUInt32BE(16);
   const [depth, colour, , , interlace] = bytes.subarray(24, 29);
@@ -28,7 +28,7 @@ export async function pngRegionRange(file, [x, y, width, height]) {
   const data = inflateSync(Buffer.concat(idat));
   const stride = imageWidth * channels;
   let previous = new Uint8Array(stride);
-  const ranges = Array.from({ length: channels }, () => ({ min: 255, max: 0 }));
+  const region = Buffer.alloc(width * height * channels);
   for (let row = 0; row < y + height; row += 1) {
     const start = row * (stride + 1);
     const filter = data[start];
@@ -39,14 +39,27 @@ export async function pngRegionRange(file, [x, y, width, height]) {
       const predictor = [0, left, previous[i], (left + previous[i]) >> 1, paeth(left, previous[i], upLeft)][filter];
       line[i] = (line[i] + predictor) & 0xff;
     }
-    if (row >= y) {
-      for (let i = x * channels; i < (x + width) * channels; i += 1) {
-        const range = ranges[i % channels];
-        range.min = Math.min(range.min, line[i]);
-        range.max = Math.max(range.max, line[i]);
-      }
-    }
+    if (row >= y) region.set(line.subarray(x * channels, (x + width) * channels), (row - y) * width * channels);
     previous = line;
   }
+  return { channels, samples: region };
+}
+
+// The smallest and largest value of each channel (0..255) within (x, y, width, height).
+export async function pngRegionRange(file, box) {
+  const { channels, samples } = await pngRegion(file, box);
+  const ranges = Array.from({ length: channels }, () => ({ min: 255, max: 0 }));
+  samples.forEach((value, i) => {
+    const range = ranges[i % channels];
+    range.min = Math.min(range.min, value);
+    range.max = Math.max(range.max, value);
+  });
   return ranges;
+}
+
+// The red, green and blue samples of the region (the alpha left out).
+export async function pngRegionColour(file, box) {
+  const { channels, samples } = await pngRegion(file, box);
+  if (channels < 3) throw new Error("not a colour image");
+  return Buffer.from(samples.filter((_, i) => i % channels < 3));
 }

@@ -9,12 +9,15 @@ import path from "node:path";
 import { test } from "node:test";
 import { promisify } from "node:util";
 import { nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
-import { pngRegionRange } from "../lib/pngRegion.mjs";
+import { pngRegionColour, pngRegionRange } from "../lib/pngRegion.mjs";
 import { findWindow, withQuillory } from "../lib/quillory.mjs";
 
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+// How long an export may take before a test gives up: far beyond any machine's time, so that a
+// test waits on what the window shows, never on a guess of the machine's speed.
+const LONG_WORK = 20 * 60_000;
 
 function ok(answer) {
   assert.equal(answer.ok, true, JSON.stringify(answer));
@@ -58,7 +61,7 @@ async function openProject(app, name, cards = []) {
   await app.browser.refresh();
   await app.browser.waitUntil(
     () => app.browser.execute((count) => window.__quilloryBoard?.cards().length === count, cards.length),
-    { timeout: 10000, timeoutMsg: "the board did not show the project's cards" },
+    { timeout: LONG_WORK, timeoutMsg: "the board did not show the project's cards" },
   );
   return { project, nodes };
 }
@@ -67,6 +70,59 @@ async function openProject(app, name, cards = []) {
 const dialogTitle = (app) =>
   app.browser.execute(() => document.querySelector("[role=dialog] h2")?.textContent ?? null);
 const busy = (app) => app.browser.execute(() => document.querySelector("[aria-busy=true]") !== null);
+
+// In the page, from now on: every change of the busy overlay's step and percentage, and every frame
+// the window paints.
+function recordProgress(app) {
+  return app.browser.execute(() => {
+    // What the busy overlay shows: its progress bar's value and the page it names.
+    window.__overlayProgress = () => {
+      const overlay = document.querySelector("[aria-busy=true]");
+      const bar = overlay?.querySelector("[role=progressbar]");
+      const text = overlay?.textContent ?? "";
+      const page = /Page ([\d,]+) of ([\d,]+)/.exec(text);
+      const step = ["Laying out cards", "Preparing the board image", "Page", "Writing the file"].find((words) => text.includes(words));
+      return {
+        busy: overlay !== null,
+        percent: bar ? Number(bar.getAttribute("aria-valuenow")) : null,
+        step: step ?? null,
+        page: page ? [Number(page[1].replace(/,/g, "")), Number(page[2].replace(/,/g, ""))] : null,
+      };
+    };
+    window.__progress = [];
+    window.__frames = [];
+    window.__progressObserver?.disconnect();
+    window.__progressObserver = new MutationObserver(() => {
+      const now = window.__overlayProgress();
+      const last = window.__progress.at(-1);
+      if (now.busy && now.percent !== null && JSON.stringify(now) !== JSON.stringify(last?.now)) {
+        window.__progress.push({ at: performance.now(), now });
+      }
+    });
+    window.__progressObserver.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
+    if (window.__framesRecorded) return;
+    window.__framesRecorded = true;
+    const frame = (at) => {
+      window.__frames.push(at);
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  });
+}
+
+// The overlay's changes recorded since recordProgress, asserting that the board image's drawing
+// showed its step with a growing percentage while the window went on painting frames.
+async function assertPaintedWhileDrawing(app) {
+  const changes = await app.browser.execute(() => window.__progress);
+  const drawing = changes.filter((change) => change.now.step === "Preparing the board image");
+  assert.ok(drawing.length >= 2, `the image's progress: ${JSON.stringify(changes)}`);
+  const percents = drawing.map((change) => change.now.percent);
+  assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "the bar never goes back");
+  const frames = await app.browser.execute(() => window.__frames);
+  const [first, last] = [drawing[0].at, drawing.at(-1).at];
+  assert.ok(frames.some((at) => at > first && at < last), `frames while the image was drawn: ${JSON.stringify({ first, last })}`);
+  return changes;
+}
 
 // Chooses `item` in the top bar's `menu`.
 async function fromTopBar(app, menu, item) {
@@ -90,7 +146,8 @@ async function startExport(app, keys, expectedTitle, answer = "Return", untick =
     await row.click();
   }
   await (await app.browser.$("//button[normalize-space(.)='Export']")).click();
-  const save = await findWindow("^Save File$");
+  // The board image is drawn before the save dialog opens: on a large board that takes a while.
+  const save = await findWindow("^Save File$", { timeout: LONG_WORK });
   await run("xdotool", ["windowfocus", "--sync", save]);
   await sleep(200);
   await run("xdotool", ["key", answer]);
@@ -98,7 +155,7 @@ async function startExport(app, keys, expectedTitle, answer = "Return", untick =
 
 async function waitForExportEnd(app) {
   await app.browser.waitUntil(async () => !(await busy(app)) && (await dialogTitle(app)) === null, {
-    timeout: 60000,
+    timeout: LONG_WORK,
     timeoutMsg: "the export did not end",
   });
 }
@@ -126,9 +183,9 @@ async function channelRange(file) {
 
 // The empty board's background runs from #ffffff to #f1f5f9 (light) or #1f2937 to #1a2332 (dark);
 // grid lines (#cbd5e1 or #374151 at 60 %) would leave that range.
-async function assertOnlyBackground(app, file) {
+async function assertOnlyBackground(app, file, ranges = channelRange(file)) {
   const dark = await app.browser.execute(() => document.documentElement.classList.contains("dark"));
-  const [red, green, blue] = await channelRange(file);
+  const [red, green, blue] = await ranges;
   const range = dark
     ? [[0x1a, 0x1f], [0x23, 0x29], [0x32, 0x37]]
     : [[0xf1, 0xff], [0xf5, 0xff], [0xf9, 0xff]];
@@ -342,8 +399,10 @@ test("a board too large for one image exports reduced, and the user is told so a
       { file: "last.txt", x: 20000, y: 4000, name: "Last" },
     ]);
     await recordAlerts(app);
+    await recordProgress(app);
     await exportWith(app, "ctrl+shift+n", "Export as PNG");
     assert.equal(await nextAlert(app), "The board was exported at 89% of its size: it is too large for one image.");
+    await assertPaintedWhileDrawing(app);
     const file = path.join(downloads, "Wide case.png");
     assert.deepEqual(pngSize(await readFile(file)), { width: 36076, height: 7382 });
     // The last card lies at (20000 x 1.78 + 60, 4000 x 1.78 + 60), 356 x 142 pixels, drawn whole:
@@ -352,10 +411,69 @@ test("a board too large for one image exports reduced, and the user is told so a
     assert.ok(red.min < 30, `the last card's name: ${JSON.stringify(red)}`);
 
     // The report's board image is reduced the same way.
+    await recordProgress(app);
     await exportWith(app, "ctrl+alt+r", "Export PDF Report");
     assert.equal(await nextAlert(app), "The board was exported at 89% of its size: it is too large for one image.");
     const { stdout: images } = await run("pdfimages", ["-list", path.join(downloads, "Wide case-report.pdf")]);
     assert.match(images, /^\s+2\s+\d+\s+image\s+36076\s+7382\s/m);
+    await assertPaintedWhileDrawing(app);
+  }));
+
+test("a board of 2,000 cards exports as PNG, SVG, PDF and report, each card where it belongs, the window painting meanwhile", () =>
+  withExports("export-large-board", async (app, downloads) => {
+    // 50 cards to a row, 220 x 100 board units apart: the box (0, 0) to (10980, 3980), 22080 x 8080
+    // pixels at scale 2 with 60 around, within what one image may hold.
+    const cards = Array.from({ length: 2000 }, (_, i) => ({ file: `exhibit ${i + 1}.txt`, x: (i % 50) * 220, y: Math.floor(i / 50) * 100, name: `Exhibit ${i + 1}` }));
+    await openProject(app, "Large board", cards);
+    await recordAlerts(app);
+    // The last card's box at scale 2, and the empty gap left of it.
+    const lastCard = [10780 * 2 + 60, 3900 * 2 + 60, 400, 160];
+    const gapBefore = [10760 * 2 + 60 + 4, 3900 * 2 + 60, 32, 160];
+
+    await recordProgress(app);
+    await exportWith(app, "ctrl+shift+n", "Export as PNG");
+    await assertPaintedWhileDrawing(app);
+    const png = path.join(downloads, "Large board.png");
+    assert.deepEqual(pngSize(await readFile(png)), { width: 22080, height: 8080 });
+    const [red] = await pngRegionRange(png, lastCard);
+    assert.ok(red.min < 30, `the last card's name: ${JSON.stringify(red)}`);
+    await assertOnlyBackground(app, png, pngRegionRange(png, gapBefore));
+
+    await recordProgress(app);
+    await exportWith(app, ["File", "SVG"], "Export as SVG");
+    await assertPaintedWhileDrawing(app);
+    const svg = await readFile(path.join(downloads, "Large board.svg"), "latin1");
+    assert.match(svg, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="11100" height="4100" viewBox="0 0 11100 4100">/);
+    const href = svg.match(/<image href="data:image\/png;base64,([^"]+)" width="11100" height="4100"\/><\/svg>$/);
+    assert.ok(href, svg.slice(0, 300));
+    const embedded = path.join(app.dataHome, "embedded.png");
+    await writeFile(embedded, Buffer.from(href[1], "base64"));
+    assert.deepEqual(pngSize(await readFile(embedded)), { width: 11100, height: 4100 });
+    const [svgRed] = await pngRegionRange(embedded, [10780 + 60, 3900 + 60, 200, 80]);
+    assert.ok(svgRed.min < 30, `the last card's name at scale 1: ${JSON.stringify(svgRed)}`);
+
+    await recordProgress(app);
+    await exportWith(app, "ctrl+shift+p", "Export as PDF");
+    await assertPaintedWhileDrawing(app);
+    const pdf = path.join(downloads, "Large board.pdf");
+    assert.equal((await pdfInfo(pdf)).pages, 1);
+    const { stdout: pdfImages } = await run("pdfimages", ["-list", pdf]);
+    assert.match(pdfImages, /^\s+1\s+0\s+image\s+22080\s+8080\s+rgb\s/m);
+    // The PDF's image holds the PNG's pixels: the last card and the gap, sample for sample.
+    const extracted = path.join(app.dataHome, "extracted");
+    await run("pdfimages", ["-png", pdf, extracted]);
+    for (const box of [lastCard, gapBefore]) {
+      assert.ok((await pngRegionColour(`${extracted}-000.png`, box)).equals(await pngRegionColour(png, box)), `the pixels of ${box}`);
+    }
+
+    await recordProgress(app);
+    await exportWith(app, "ctrl+alt+r", "Export PDF Report");
+    await assertPaintedWhileDrawing(app);
+    const { stdout: reportImages } = await run("pdfimages", ["-list", path.join(downloads, "Large board-report.pdf")]);
+    assert.match(reportImages, /^\s+2\s+\d+\s+image\s+22080\s+8080\s+rgb\s/m);
+
+    assert.deepEqual(await app.browser.execute(() => window.__alerts), []);
+    assert.deepEqual((await readdir(downloads)).sort(), ["Large board-report.pdf", "Large board.pdf", "Large board.png", "Large board.svg"]);
   }));
 
 test("a report with names, notes and tags beyond Western letters embeds a Unicode font and reads back as written", () =>
@@ -385,42 +503,12 @@ test("the report of a board of a few hundred cards shows its progress while it r
     const cards = Array.from({ length: 400 }, (_, i) => ({ file: `exhibit ${i + 1}.txt`, x: (i % 20) * 40, y: Math.floor(i / 20) * 20, name: `Exhibit ${i + 1}` }));
     await openProject(app, "Large case", cards);
     await recordAlerts(app);
-    // In the page, from now on: every change of the overlay's progress, and every frame the window paints.
-    await app.browser.execute(() => {
-      // What the busy overlay shows: its progress bar's value and the page it names.
-      window.__overlayProgress = () => {
-        const overlay = document.querySelector("[aria-busy=true]");
-        const bar = overlay?.querySelector("[role=progressbar]");
-        const text = overlay?.textContent ?? "";
-        const page = /Page ([\d,]+) of ([\d,]+)/.exec(text);
-        const step = ["Laying out cards", "Preparing the board image", "Page", "Writing the file"].find((words) => text.includes(words));
-        return {
-          busy: overlay !== null,
-          percent: bar ? Number(bar.getAttribute("aria-valuenow")) : null,
-          step: step ?? null,
-          page: page ? [Number(page[1].replace(/,/g, "")), Number(page[2].replace(/,/g, ""))] : null,
-        };
-      };
-      window.__progress = [];
-      window.__frames = [];
-      new MutationObserver(() => {
-        const now = window.__overlayProgress();
-        const last = window.__progress.at(-1);
-        if (now.busy && now.percent !== null && JSON.stringify(now) !== JSON.stringify(last?.now)) {
-          window.__progress.push({ at: performance.now(), now });
-        }
-      }).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
-      const frame = (at) => {
-        window.__frames.push(at);
-        requestAnimationFrame(frame);
-      };
-      requestAnimationFrame(frame);
-    });
+    await recordProgress(app);
 
     await startExport(app, "ctrl+alt+r", "Export PDF Report");
     // Polled from outside while the report runs: the page answers between the report's pages.
     const polled = [];
-    const deadline = Date.now() + 120000;
+    const deadline = Date.now() + LONG_WORK;
     for (;;) {
       const now = await app.browser.execute(() => window.__overlayProgress());
       if (!now.busy) break;
@@ -442,7 +530,7 @@ test("the report of a board of a few hundred cards shows its progress while it r
     // Each step shows as it starts, in order, whatever the speed of the machine; the pages count up.
     const changes = await app.browser.execute(() => window.__progress);
     const steps = changes.map((change) => change.now.step).filter((step, index, all) => step !== all[index - 1]);
-    assert.deepEqual(steps, ["Laying out cards", "Preparing the board image", "Page", "Writing the file"], JSON.stringify(changes));
+    assert.deepEqual(steps, ["Preparing the board image", "Laying out cards", "Page", "Writing the file"], JSON.stringify(changes));
     const drawn = changes.filter((change) => change.now.page !== null);
     for (const [index, change] of drawn.entries()) {
       assert.equal(change.now.page[1], pages, JSON.stringify(change));
