@@ -2,7 +2,6 @@ import type Konva from "konva";
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type RefObject } from "react";
 import { flushSync } from "react-dom";
 import type { Viewport } from "../../types";
-import type { LatestProps } from "../boardProps";
 import { VIEW_ANIMATION_MS, VIEW_SETTLE_MS } from "./constants";
 import { needsRedraw } from "./culling";
 import { drawStaleHits, paintScenesNow } from "./layerPainting";
@@ -11,6 +10,14 @@ import type { ElementSize } from "./useElementSize";
 import { animatedView, sameView, visibleArea, type Point } from "./viewMath";
 import { applyTransform, cssTransform, transformBetween } from "./viewTransform";
 import { ViewSettler } from "./viewSettler";
+
+/** What the view reads of the board's latest props: the view they ask for and who hears of changes. */
+export interface LatestViewProps {
+  readonly current: {
+    viewport: Viewport;
+    onViewportChange?(viewport: Viewport, moving?: boolean): void;
+  };
+}
 
 /**
  * The board's view and its painting. There are three views. The local view (viewRef) follows the
@@ -21,7 +28,7 @@ import { ViewSettler } from "./viewSettler";
  * the moved drawing would leave too much of the container bare or no longer look sharp. A full
  * drawing of a large board takes far longer than a frame.
  */
-export function useBoardView(stageRef: RefObject<Konva.Stage | null>, size: ElementSize, latest: LatestProps) {
+export function useBoardView(stageRef: RefObject<Konva.Stage | null>, size: ElementSize, latest: LatestViewProps) {
   const sizeRef = useRef(size);
   sizeRef.current = size;
   const [view, setDrawnView] = useState<Viewport>(latest.current.viewport);
