@@ -57,6 +57,7 @@ int run(host::RunOptions options, host::UpdaterSettings updater) {
     host.add_extension(host::make_event_extension());
     host.add_extension(host::make_app_extension());
     host.add_extension(host::make_package_extension());
+    host.add_extension(host::make_export_file_extension());
 
     host.set_setup([](host::Host& h) { return host::build_app_menu(h); });
     host.set_menu_listener([](host::Host& h, std::string_view id) { host::handle_menu_event(h, id); });

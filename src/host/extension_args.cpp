@@ -1,5 +1,7 @@
 #include "host/extension_args.hpp"
 
+#include <limits>
+
 namespace quillory::host {
 
 std::string invalid_args_message(std::string_view key, std::string_view command, std::string_view reason) {
@@ -22,6 +24,16 @@ std::expected<std::string, std::string> required_string(const nlohmann::json& ar
     auto text = required_string_view(args, key, command);
     if (!text) return std::unexpected(text.error());
     return std::string(*text);
+}
+
+std::expected<std::int64_t, std::string> required_integer(const nlohmann::json& args, std::string_view key,
+                                                         std::string_view command) {
+    const auto it = args.find(key);
+    if (it == args.end() || !it->is_number_integer() ||
+        (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
+        return std::unexpected(invalid_args_message(key, command, "expected an integer"));
+    }
+    return it->get<std::int64_t>();
 }
 
 std::optional<std::string> optional_string(const nlohmann::json& args, std::string_view key) {

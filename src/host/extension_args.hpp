@@ -1,6 +1,7 @@
 // Reading the arguments of an extension command.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ std::expected<std::string, std::string> required_string(const nlohmann::json& ar
 // The same, without copying the text, which lives as long as `args`.
 std::expected<std::string_view, std::string> required_string_view(const nlohmann::json& args, std::string_view key,
                                                                   std::string_view command);
+std::expected<std::int64_t, std::string> required_integer(const nlohmann::json& args, std::string_view key,
+                                                         std::string_view command);
 std::optional<std::string> optional_string(const nlohmann::json& args, std::string_view key);
 bool optional_bool(const nlohmann::json& args, std::string_view key, bool fallback);
 // The object under "options" when there is one, else the arguments themselves.

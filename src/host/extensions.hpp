@@ -21,6 +21,10 @@
 //            check {path} -> {rid, project, nodes, relationships, entryCount};
 //            restore {rid, folder, folderName} -> {folder, restored: [[nodeId, path]]}, with progress
 //              events "package://progress" {done, total}
+//   export_file  open {} -> id; append {id, base64} -> size; append_file {id, from, encoding?: "base64"}
+//              -> size (the bytes of export file `from`, or their Base64 text); save {id, path} -> null;
+//              discard {id} -> null. An export file has no name until saved to a path picked in the save
+//              dialog, where it appears only once whole; at most 16 are open at once.
 //   process  exit {code?}, restart {}
 //   event    listen {event} -> id, unlisten {event, eventId}, emit {event, payload?},
 //            emit_to {target, event, payload?}
@@ -49,6 +53,7 @@ std::unique_ptr<Extension> make_path_extension();
 std::unique_ptr<Extension> make_event_extension();
 std::unique_ptr<Extension> make_app_extension();
 std::unique_ptr<Extension> make_package_extension();
+std::unique_ptr<Extension> make_export_file_extension();
 
 // Where the updater looks for releases and which key signs them.
 struct UpdaterSettings {

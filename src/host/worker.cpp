@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include <exception>
 #include <optional>
 
 namespace quillory::host {
@@ -10,13 +11,26 @@ namespace {
 struct Job {
     std::function<std::expected<std::string, std::string>()> work;
     Reply reply;
+    std::function<void()> then;
     std::optional<std::expected<std::string, std::string>> result;
 };
 
+// The work's answer, with an exception taken for a failure: one must not end the program.
+std::expected<std::string, std::string> answer_of(const std::function<std::expected<std::string, std::string>()>& work) {
+    try {
+        return work();
+    } catch (const std::exception& error) {
+        return std::unexpected(std::string(error.what()));
+    } catch (...) {
+        return std::unexpected(std::string("The work failed"));
+    }
+}
+
 }  // namespace
 
-void run_on_worker(std::function<std::expected<std::string, std::string>()> work, Reply reply) {
-    auto* job = new Job{std::move(work), std::move(reply), std::nullopt};
+void run_on_worker(std::function<std::expected<std::string, std::string>()> work, Reply reply,
+                   std::function<void()> then) {
+    auto* job = new Job{std::move(work), std::move(reply), std::move(then), std::nullopt};
     GTask* task = g_task_new(nullptr, nullptr, [](GObject*, GAsyncResult* result, gpointer) {
         auto* job = static_cast<Job*>(g_task_get_task_data(G_TASK(result)));
         if (job->result && *job->result) {
@@ -24,11 +38,12 @@ void run_on_worker(std::function<std::expected<std::string, std::string>()> work
         } else {
             job->reply.reject(job->result ? job->result->error() : "The work did not finish");
         }
+        if (job->then) job->then();
     }, nullptr);
     g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<Job*>(data); });
     g_task_run_in_thread(task, [](GTask* task, gpointer, gpointer data, GCancellable*) {
         auto* job = static_cast<Job*>(data);
-        job->result = job->work();
+        job->result = answer_of(job->work);
         g_task_return_boolean(task, TRUE);
     });
     g_object_unref(task);

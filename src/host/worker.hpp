@@ -10,7 +10,9 @@
 namespace quillory::host {
 
 // `work` runs on a worker thread and must not touch GTK or WebKit; its JSON text or message settles
-// `reply` back on the main thread.
-void run_on_worker(std::function<std::expected<std::string, std::string>()> work, Reply reply);
+// `reply` back on the main thread, then `then` runs there. An exception out of `work` settles the
+// reply with its message.
+void run_on_worker(std::function<std::expected<std::string, std::string>()> work, Reply reply,
+                   std::function<void()> then = {});
 
 }  // namespace quillory::host

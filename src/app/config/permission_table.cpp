@@ -8,7 +8,7 @@ namespace {
 
 // The table of the interface's permissions; `scope-app-index` and `scope-app-recursive` name no command.
 constexpr auto kPermissionKeys = [] {
-    std::array<std::string_view, 119> keys{
+    std::array<std::string_view, 124> keys{
         "plugin:app|bundle_type", "plugin:app|identifier", "plugin:app|name",
         "plugin:app|register_listener", "plugin:app|remove_listener", "plugin:app|version",
         "plugin:app|host_version",
@@ -17,6 +17,9 @@ constexpr auto kPermissionKeys = [] {
         "plugin:dialog|save",
 
         "plugin:event|emit", "plugin:event|emit_to", "plugin:event|listen", "plugin:event|unlisten",
+
+        "plugin:export_file|append", "plugin:export_file|append_file", "plugin:export_file|discard",
+        "plugin:export_file|open", "plugin:export_file|save",
 
         "plugin:fs|exists", "plugin:fs|mkdir", "plugin:fs|open", "plugin:fs|read_dir",
         "plugin:fs|read_file", "plugin:fs|read_text_file", "plugin:fs|read_text_file_lines",

@@ -40,6 +40,24 @@ export async function chooseInFileDialog(title, path, { timeout = 10000 } = {}) 
   return dialog;
 }
 
+// Calls the save dialog from the page with `options` and accepts what it offers (the folder and name
+// of options.defaultPath), which grants that path to the page; answers the dialog's result.
+export async function acceptSaveDialog(app, options) {
+  await app.browser.execute((options) => {
+    window.__saveDialogAnswer = "waiting";
+    window.quillory
+      .invoke("plugin:dialog|save", { options })
+      .then((value) => (window.__saveDialogAnswer = value), (failure) => (window.__saveDialogAnswer = `failed: ${failure}`));
+  }, options);
+  const dialog = await findWindow(`^${options.title}$`);
+  await keys(dialog, "Return");
+  await app.browser.waitUntil(async () => (await app.browser.execute(() => window.__saveDialogAnswer)) !== "waiting", {
+    timeout: 30000,
+    timeoutMsg: "the save dialog did not answer",
+  });
+  return app.browser.execute(() => window.__saveDialogAnswer);
+}
+
 // The file chooser titled `title`: closes it as cancelled.
 export async function cancelFileDialog(title) {
   const dialog = await findWindow(`^${title}$`);

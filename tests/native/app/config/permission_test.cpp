@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(PermissionTable, HoldsTheInterfacesKeysPerExtension) {
-    EXPECT_EQ(permission_keys().size(), 119u);
+    EXPECT_EQ(permission_keys().size(), 124u);
     std::map<std::string, int> per_extension;
     for (auto key : permission_keys()) {
         ASSERT_TRUE(key.starts_with("plugin:")) << key;
@@ -22,7 +22,7 @@ TEST(PermissionTable, HoldsTheInterfacesKeysPerExtension) {
         ASSERT_NE(bar, std::string_view::npos) << key;
         ++per_extension[std::string(key.substr(7, bar - 7))];
     }
-    EXPECT_EQ(per_extension, (std::map<std::string, int>{{"app", 7}, {"dialog", 5}, {"event", 4}, {"fs", 13},
+    EXPECT_EQ(per_extension, (std::map<std::string, int>{{"app", 7}, {"dialog", 5}, {"event", 4}, {"export_file", 5}, {"fs", 13},
                                                          {"image", 5}, {"menu", 22}, {"opener", 3}, {"package", 4}, {"path", 8},
                                                          {"process", 2}, {"resources", 1}, {"tray", 11},
                                                          {"updater", 4}, {"webview", 4}, {"window", 26}}));
