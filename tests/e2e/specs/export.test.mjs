@@ -421,35 +421,42 @@ test("a board too large for one image exports reduced, and the user is told so a
 
 test("a board of 2,000 cards exports as PNG, SVG, PDF and report, each card where it belongs, the window painting meanwhile", () =>
   withExports("export-large-board", async (app, downloads) => {
-    // 50 cards to a row, 220 x 100 board units apart: the box (0, 0) to (10980, 3980), 22080 x 8080
-    // pixels at scale 2 with 60 around, within what one image may hold.
-    const cards = Array.from({ length: 2000 }, (_, i) => ({ file: `exhibit ${i + 1}.txt`, x: (i % 50) * 220, y: Math.floor(i / 50) * 100, name: `Exhibit ${i + 1}` }));
+    // 50 cards to a row, 220 x 100 board units apart, with a hole of five cards in row 20 (columns
+    // 20 to 24): the box (0, 0) to (10980, 4080), 22080 x 8280 pixels at scale 2 with 60 around,
+    // within what one image may hold. The last card is the fifth of row 40.
+    const slot = (i) => (i < 1020 ? i : i + 5);
+    const cards = Array.from({ length: 2000 }, (_, i) => ({
+      file: `exhibit ${i + 1}.txt`,
+      x: (slot(i) % 50) * 220,
+      y: Math.floor(slot(i) / 50) * 100,
+      name: `Exhibit ${i + 1}`,
+    }));
     await openProject(app, "Large board", cards);
     await recordAlerts(app);
-    // The last card's box at scale 2, and the empty gap left of it.
-    const lastCard = [10780 * 2 + 60, 3900 * 2 + 60, 400, 160];
-    const gapBefore = [10760 * 2 + 60 + 4, 3900 * 2 + 60, 32, 160];
+    // The last card's box at scale 2, and the middle of the hole, far from any card.
+    const lastCard = [880 * 2 + 60, 4000 * 2 + 60, 400, 160];
+    const hole = [4620 * 2 + 60, 2020 * 2 + 60, 1280, 80];
 
     await recordProgress(app);
     await exportWith(app, "ctrl+shift+n", "Export as PNG");
     await assertPaintedWhileDrawing(app);
     const png = path.join(downloads, "Large board.png");
-    assert.deepEqual(pngSize(await readFile(png)), { width: 22080, height: 8080 });
+    assert.deepEqual(pngSize(await readFile(png)), { width: 22080, height: 8280 });
     const [red] = await pngRegionRange(png, lastCard);
     assert.ok(red.min < 30, `the last card's name: ${JSON.stringify(red)}`);
-    await assertOnlyBackground(app, png, pngRegionRange(png, gapBefore));
+    await assertOnlyBackground(app, png, pngRegionRange(png, hole));
 
     await recordProgress(app);
     await exportWith(app, ["File", "SVG"], "Export as SVG");
     await assertPaintedWhileDrawing(app);
     const svg = await readFile(path.join(downloads, "Large board.svg"), "latin1");
-    assert.match(svg, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="11100" height="4100" viewBox="0 0 11100 4100">/);
-    const href = svg.match(/<image href="data:image\/png;base64,([^"]+)" width="11100" height="4100"\/><\/svg>$/);
+    assert.match(svg, /^<svg xmlns="http:\/\/www\.w3\.org\/2000\/svg" width="11100" height="4200" viewBox="0 0 11100 4200">/);
+    const href = svg.match(/<image href="data:image\/png;base64,([^"]+)" width="11100" height="4200"\/><\/svg>$/);
     assert.ok(href, svg.slice(0, 300));
     const embedded = path.join(app.dataHome, "embedded.png");
     await writeFile(embedded, Buffer.from(href[1], "base64"));
-    assert.deepEqual(pngSize(await readFile(embedded)), { width: 11100, height: 4100 });
-    const [svgRed] = await pngRegionRange(embedded, [10780 + 60, 3900 + 60, 200, 80]);
+    assert.deepEqual(pngSize(await readFile(embedded)), { width: 11100, height: 4200 });
+    const [svgRed] = await pngRegionRange(embedded, [880 + 60, 4000 + 60, 200, 80]);
     assert.ok(svgRed.min < 30, `the last card's name at scale 1: ${JSON.stringify(svgRed)}`);
 
     await recordProgress(app);
@@ -458,11 +465,11 @@ test("a board of 2,000 cards exports as PNG, SVG, PDF and report, each card wher
     const pdf = path.join(downloads, "Large board.pdf");
     assert.equal((await pdfInfo(pdf)).pages, 1);
     const { stdout: pdfImages } = await run("pdfimages", ["-list", pdf]);
-    assert.match(pdfImages, /^\s+1\s+0\s+image\s+22080\s+8080\s+rgb\s/m);
-    // The PDF's image holds the PNG's pixels: the last card and the gap, sample for sample.
+    assert.match(pdfImages, /^\s+1\s+0\s+image\s+22080\s+8280\s+rgb\s/m);
+    // The PDF's image holds the PNG's pixels: the last card and the hole, sample for sample.
     const extracted = path.join(app.dataHome, "extracted");
     await run("pdfimages", ["-png", pdf, extracted]);
-    for (const box of [lastCard, gapBefore]) {
+    for (const box of [lastCard, hole]) {
       assert.ok((await pngRegionColour(`${extracted}-000.png`, box)).equals(await pngRegionColour(png, box)), `the pixels of ${box}`);
     }
 
@@ -470,7 +477,7 @@ test("a board of 2,000 cards exports as PNG, SVG, PDF and report, each card wher
     await exportWith(app, "ctrl+alt+r", "Export PDF Report");
     await assertPaintedWhileDrawing(app);
     const { stdout: reportImages } = await run("pdfimages", ["-list", path.join(downloads, "Large board-report.pdf")]);
-    assert.match(reportImages, /^\s+2\s+\d+\s+image\s+22080\s+8080\s+rgb\s/m);
+    assert.match(reportImages, /^\s+2\s+\d+\s+image\s+22080\s+8280\s+rgb\s/m);
 
     assert.deepEqual(await app.browser.execute(() => window.__alerts), []);
     assert.deepEqual((await readdir(downloads)).sort(), ["Large board-report.pdf", "Large board.pdf", "Large board.png", "Large board.svg"]);

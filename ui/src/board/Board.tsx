@@ -80,9 +80,10 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
   });
 
   const area = useMemo(() => visibleArea(view, size.width, size.height), [view, size.width, size.height]);
-  // The part of the board whose cards and arrows are put into the scene (all of it for an export).
+  // The part of the board whose cards and arrows are put into the scene (for an export, the band
+  // of the image being drawn).
   const drawn = useMemo(() => drawnArea(area), [area]);
-  const drawnOnScreen = exportOverrides ? undefined : drawn;
+  const drawnOnScreen = exportOverrides ? exportOverrides.drawn : drawn;
   const { drawing, dropTargetId } = arrowDrawing;
   const thickness = props.arrowThickness ?? 2;
   // A layer with nothing to draw is hidden: every shown layer is a canvas of the container's size,

@@ -2,8 +2,9 @@ import type Konva from "konva";
 import { useCallback, useState, type RefObject } from "react";
 import { flushSync } from "react-dom";
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
-import { animationFrame, prepareExport, renderStageBands, type BandReceiver, type ExportOverrides } from "../export/stageImage";
+import { animationFrame, holdScreenDrawing, prepareExport, renderStageBands, type BandReceiver, type ExportOverrides } from "../export/stageImage";
 import type { LatestProps } from "./boardProps";
+import { drawnArea } from "./view/culling";
 
 /**
  * The board rendered into an image, and while that runs, what the layers draw in place of their
@@ -16,13 +17,15 @@ export function useCanvasExport(stageRef: RefObject<Konva.Stage | null>, latest:
       const stage = stageRef.current;
       if (!stage) throw new Error("Stage not ready");
       const { placement, overrides: forExport } = prepareExport(latest.current.nodes, options);
-      // Every card and arrow of the board, in full detail with the overrides, is in the scene while
-      // the bands are drawn; the scene is put back once the last band is drawn.
+      // For each band, the cards and arrows that meet it are put into the scene, in full detail with
+      // the overrides; the window meanwhile shows the board as it was, and the scene is put back once
+      // the last band is drawn.
+      const drawAgain = holdScreenDrawing(stage);
       try {
-        flushSync(() => setOverrides(forExport));
-        await renderStageBands(stage, placement, receive);
+        await renderStageBands(stage, placement, receive, (band) => flushSync(() => setOverrides({ ...forExport, drawn: drawnArea(band) })));
       } finally {
         flushSync(() => setOverrides(null));
+        drawAgain();
         await animationFrame();
       }
       const { width, height } = placement;

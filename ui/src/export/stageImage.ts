@@ -5,7 +5,6 @@ import { exportBox, placementArea } from "./canvasBounds";
 import { fittedPlacement, type FittedPlacement } from "./canvasLimits";
 import type { CanvasExportOptions } from "./exportOptions";
 import { imageBands } from "./imageBands";
-import { nextTask } from "./pacing";
 
 /** What the board's layers draw while an export renders, in place of their on-screen settings. */
 export interface ExportOverrides {
@@ -15,7 +14,17 @@ export interface ExportOverrides {
   showPrivilege: boolean;
   showCritical: boolean;
   /** the board area the image covers (board units): the background must reach over all of it */
-  area: { left: number; top: number; width: number; height: number };
+  area: BoardArea;
+  /** the part of the board whose cards and arrows are put into the scene: the band being drawn */
+  drawn: BoardArea;
+}
+
+/** A part of the board, in board units. */
+export interface BoardArea {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
 }
 
 export const DEFAULT_PADDING = 40;
@@ -27,7 +36,7 @@ export const DEFAULT_SCALE = 2;
  */
 export function prepareExport(cards: readonly { posX: number; posY: number }[], options: CanvasExportOptions) {
   const placement = fittedPlacement(exportBox(cards), options.padding ?? DEFAULT_PADDING, options.scale ?? DEFAULT_SCALE);
-  const overrides: ExportOverrides = {
+  const overrides: Omit<ExportOverrides, "drawn"> = {
     showGrid: options.includeGrid,
     showIcons: options.includeIcons,
     showLabels: options.includeLabels,
@@ -49,73 +58,90 @@ export interface DrawnBand {
 /** Takes each drawn band, in order; the next band is drawn once the promise settles. */
 export type BandReceiver = (band: DrawnBand) => Promise<void>;
 
-/** A shape or group at the top of a layer, and the rows of board units it covers. */
-interface PlacedChild {
-  node: Konva.Node;
-  top: number;
-  bottom: number;
-}
-
-/** Milliseconds of measuring before the window is given back. */
-const MEASURE_SLICE_MS = 40;
-
-/**
- * The visible layers, bottom to top, each with its children and the rows they cover, measured in
- * slices with the window given back between them (a board of thousands of cards takes a while).
- */
-async function placedLayers(stage: Konva.Stage): Promise<{ layer: Konva.Layer; children: PlacedChild[] }[]> {
-  const layers = stage.getLayers().filter((layer) => layer.isVisible());
-  let sliceStart = performance.now();
-  const placed = [];
-  for (const layer of layers) {
-    const children: PlacedChild[] = [];
-    for (const node of layer.getChildren()) {
-      if (!node.isVisible()) continue;
-      const box = node.getClientRect({ relativeTo: layer });
-      children.push({ node, top: box.y, bottom: box.y + box.height });
-      if (performance.now() - sliceStart > MEASURE_SLICE_MS) {
-        await nextTask();
-        sliceStart = performance.now();
-      }
-    }
-    placed.push({ layer, children });
-  }
-  return placed;
-}
-
 /** Board units beyond a band's rows that a child may reach and still be drawn (antialiasing, rounding). */
 const BAND_MARGIN = 2;
 
 /**
+ * Runs `draw` with the stage at `scale` and `position`, then puts the stage back as it was. The
+ * change is not drawn on the screen (nothing is drawn between), so the window keeps showing the
+ * board as it was.
+ */
+function withStageAt(stage: Konva.Stage, scale: number, position: { x: number; y: number }, draw: () => void) {
+  const autoDraw = Konva.autoDrawEnabled;
+  const [ownScale, ownPosition] = [stage.scale(), stage.position()];
+  Konva.autoDrawEnabled = false;
+  try {
+    stage.setAttrs({ scaleX: scale, scaleY: scale, x: position.x, y: position.y });
+    draw();
+  } finally {
+    stage.setAttrs({ scaleX: ownScale?.x ?? 1, scaleY: ownScale?.y ?? 1, x: ownPosition.x, y: ownPosition.y });
+    Konva.autoDrawEnabled = autoDraw;
+  }
+}
+
+/**
+ * Keeps the stage's layers from drawing on the screen until the returned function is called, which
+ * draws them once: while an export puts each band's cards into the scene, the window goes on showing
+ * the board as it was.
+ */
+export function holdScreenDrawing(stage: Konva.Stage): () => void {
+  const layers = stage.getLayers();
+  const held = () => undefined;
+  for (const layer of layers) Object.assign(layer, { batchDraw: held, draw: held });
+  return () => {
+    for (const layer of layers) {
+      delete (layer as { batchDraw?: unknown }).batchDraw;
+      delete (layer as { draw?: unknown }).draw;
+    }
+    stage.batchDraw();
+  };
+}
+
+/**
  * Draws the stage's visible layers, bottom to top, at the export's scale and position into the
  * image one band of rows at a time, on one canvas of a band's size (pixel ratio 1), and hands each
- * band's pixels to `receive`. The stage itself is not moved: each layer's children that reach into
- * the band are drawn relative to the layer onto a canvas whose transform holds the export's scale
- * and the band's offset, as the layer's own drawing does, so the window goes on painting the board
- * as it was between bands. No layer of the board blends with a composite operation, so drawing them
- * one over another on one canvas gives the pixels of the stage's own rendering.
+ * band's pixels to `receive`. Before each band, `showBand` is told the part of the board the band
+ * shows, and puts what meets it into the scene. While the band is drawn the stage stands at the
+ * export's scale and the band's offset, and only the layers' children that reach into the band are
+ * drawn; the stage is put back before the window paints again. No layer of the board blends with a
+ * composite operation, so drawing them one over another on one canvas gives the pixels of the
+ * stage's own rendering.
  */
-export async function renderStageBands(stage: Konva.Stage, placement: FittedPlacement, receive: BandReceiver): Promise<void> {
+export async function renderStageBands(
+  stage: Konva.Stage,
+  placement: FittedPlacement,
+  receive: BandReceiver,
+  showBand: (area: BoardArea) => void,
+): Promise<void> {
   const { width, height, scale } = placement;
   const bands = imageBands(width, height);
   if (bands.length === 0) throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
-  const layers = await placedLayers(stage);
   const canvas = new SceneCanvas({ width, height: bands[0].rows, pixelRatio: 1 });
   try {
     for (const band of bands) {
+      const area = {
+        left: -placement.stageX / scale,
+        top: (band.top - placement.stageY) / scale,
+        width: width / scale,
+        height: band.rows / scale,
+      };
+      showBand(area);
       if (canvas.height !== band.rows) canvas.setSize(width, band.rows);
       const context = canvas.getContext()._context;
       context.setTransform(1, 0, 0, 1, 0, 0);
       context.clearRect(0, 0, width, band.rows);
-      const top = (band.top - placement.stageY) / scale - BAND_MARGIN;
-      const bottom = (band.top + band.rows - placement.stageY) / scale + BAND_MARGIN;
-      for (const { layer, children } of layers) {
-        context.setTransform(scale, 0, 0, scale, placement.stageX, placement.stageY - band.top);
-        for (const child of children) {
-          if (child.bottom >= top && child.top <= bottom) child.node.drawScene(canvas, layer);
+      const top = area.top - BAND_MARGIN;
+      const bottom = area.top + area.height + BAND_MARGIN;
+      withStageAt(stage, scale, { x: placement.stageX, y: placement.stageY - band.top }, () => {
+        for (const layer of stage.getLayers()) {
+          if (!layer.isVisible()) continue;
+          for (const child of layer.getChildren()) {
+            if (!child.isVisible()) continue;
+            const box = child.getClientRect({ relativeTo: layer });
+            if (box.y + box.height >= top && box.y <= bottom) child.drawScene(canvas);
+          }
         }
-      }
-      context.setTransform(1, 0, 0, 1, 0, 0);
+      });
       const pixels = context.getImageData(0, 0, width, band.rows);
       if (pixels.width !== width || pixels.height !== band.rows) {
         throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);

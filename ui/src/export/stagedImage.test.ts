@@ -6,6 +6,7 @@ import { encodeBandPieces } from "./encoding/encodedPieces";
 import { inThreadEncoders } from "../testing/inThreadEncoders";
 import { pngPixels, zlibRows } from "../testing/pngDecoding";
 import { stagedFilesInMemory } from "../testing/stagedFilesInMemory";
+import { concatBytes } from "./encoding/pngChunks";
 import { imageBands } from "./imageBands";
 import { stagedImageWriter } from "./stagedImage";
 
@@ -31,8 +32,7 @@ async function staged(encoding: "png" | "pdf", width: number, height: number, da
   }
   const image = await writer.finish();
   const bytes = (file: number) => {
-    const parts = memory.open.get(file)!;
-    return Uint8Array.from(parts.flatMap((part) => Array.from(part)));
+    return concatBytes(memory.open.get(file)!);
   };
   return { image, bytes, memory, writer };
 }
@@ -53,6 +53,13 @@ function reversingPool(size: number) {
   });
 }
 
+/** Where two byte arrays first differ (-1 when they are the same), cheaper than a deep comparison. */
+function firstDifference(a: ArrayLike<number>, b: ArrayLike<number>) {
+  if (a.length !== b.length) return Math.min(a.length, b.length);
+  for (let i = 0; i < a.length; i += 1) if (a[i] !== b[i]) return i;
+  return -1;
+}
+
 const rgbOf = (rgba: Uint8ClampedArray) => new Uint8Array(rgba.filter((_, i) => i % 4 !== 3));
 const alphaOf = (rgba: Uint8ClampedArray) => new Uint8Array(rgba.filter((_, i) => i % 4 === 3));
 
@@ -63,6 +70,7 @@ describe("an image written band by band", () => {
     ["a band of one row", 64, 3, 10],
     ["a one-pixel image", 1, 1, 100],
     ["a one-pixel-wide image", 1, 17, 4],
+    ["a band compressed a few rows at a time", 300, 1000, 300 * 1000],
   ])("is a PNG of the pixels: %s", async (_name, width, height, bandPixels) => {
     const data = pixelsOf(width, height, (x, y) => (x + y) % 5 === 0 ? 0 : 255);
     const { image, bytes } = await staged("png", width, height, data, bandPixels, inThreadEncoders(3));
@@ -73,7 +81,7 @@ describe("an image written band by band", () => {
     expect([read.width, read.height]).toEqual([width, height]);
     expect(read.types[0]).toBe("IHDR");
     expect(read.types.at(-1)).toBe("IEND");
-    expect(read.pixels).toEqual(new Uint8Array(data));
+    expect(firstDifference(read.pixels, data)).toBe(-1);
   });
 
   it("holds the pixels whatever order the workers answer in", async () => {

@@ -33,18 +33,31 @@ export type EncodedBand =
   | { encoding: "png"; png: StreamPiece }
   | { encoding: "pdf"; colour: StreamPiece; alpha: StreamPiece; opaque: boolean };
 
-/** `data` as deflate blocks ending in a sync flush, never the final block. */
-export function deflatePiece(data: Uint8Array, level: DeflateLevel): Uint8Array {
+/** RGBA bytes of rows filtered and compressed at a time: a worker never holds a band's samples twice. */
+const ROWS_BYTES = 1 << 20;
+
+/**
+ * The band's rows in `layout`, filtered and compressed a few rows at a time into deflate blocks that
+ * end in a sync flush, never the final block.
+ */
+function streamPiece(job: BandJob, layout: SampleLayout): StreamPiece {
+  const { pixels, width, rows, level } = job;
+  const stride = width * 4;
   const parts: Uint8Array[] = [];
   const deflate = new Deflate({ level }, (chunk) => parts.push(chunk));
-  deflate.push(data, false);
+  const step = Math.max(1, Math.floor(ROWS_BYTES / stride));
+  let adler = 1;
+  let length = 0;
+  for (let first = 0; first < rows; first += step) {
+    const count = Math.min(step, rows - first);
+    const above = first === 0 ? job.above : pixels.subarray((first - 1) * stride, first * stride);
+    const filtered = filterRows(pixels.subarray(first * stride, (first + count) * stride), width, count, layout, above);
+    adler = adler32(filtered, adler);
+    length += filtered.length;
+    deflate.push(filtered, false);
+  }
   deflate.flush(true);
-  return parts.length === 1 ? parts[0] : concatBytes(parts);
-}
-
-function streamPiece(job: BandJob, layout: SampleLayout): StreamPiece {
-  const filtered = filterRows(job.pixels, job.width, job.rows, layout, job.above);
-  return { bytes: deflatePiece(filtered, job.level), adler: adler32(filtered), length: filtered.length };
+  return { bytes: parts.length === 1 ? parts[0] : concatBytes(parts), adler, length };
 }
 
 function allOpaque(pixels: Uint8Array): boolean {

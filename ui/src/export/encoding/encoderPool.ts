@@ -20,9 +20,12 @@ interface Pending {
 
 const newWorker = (): EncoderWorker => new Worker(new URL("./bandEncoder.worker.ts", import.meta.url), { type: "module" });
 
-/** Workers for an export: one fewer than the processor's cores, leaving one for the window; at most six. */
+/**
+ * Workers for an export: one fewer than the processor's cores, leaving one for the window; at most
+ * four, which compress faster than the window draws bands, each band's pixels being held meanwhile.
+ */
 export function poolSize(cores: number | undefined = globalThis.navigator?.hardwareConcurrency): number {
-  return Math.max(1, Math.min(6, (cores ?? 2) - 1));
+  return Math.max(1, Math.min(4, (cores ?? 2) - 1));
 }
 
 export class EncoderPool {
