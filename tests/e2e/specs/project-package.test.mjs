@@ -49,6 +49,15 @@ async function waitUntilShown(app) {
   );
 }
 
+// Runs the export through its options dialog and the save dialog.
+async function exportPackage(app, packagePath) {
+  await app.key("ctrl+shift+e");
+  const confirm = await app.browser.$("button=Export Project");
+  await confirm.waitForDisplayed();
+  await confirm.click();
+  await chooseInFileDialog("Save File", packagePath);
+}
+
 // Runs the import through both dialogs.
 async function importPackage(app, packagePath, folder) {
   await app.key("ctrl+shift+i");
@@ -103,11 +112,7 @@ test("a project travels as a package to another data folder with its files, note
     await app.browser.waitUntil(async () => (await boardCards(app)).length === 3, { timeoutMsg: "the board did not load" });
     await recordAlerts(app);
 
-    await app.key("ctrl+shift+e");
-    const confirm = await app.browser.$("button=Export Project");
-    await confirm.waitForDisplayed();
-    await confirm.click();
-    await chooseInFileDialog("Save File", packagePath);
+    await exportPackage(app, packagePath);
     await app.browser.waitUntil(() => exists(packagePath), { timeout: 20000, timeoutMsg: "no package was written" });
     await waitUntilIdle(app, "the export did not end");
 
@@ -249,11 +254,7 @@ test("a package with a tree and a file gone tells of the file at export and impo
       await app.browser.waitUntil(async () => (await boardCards(app)).length === 5, { timeoutMsg: "the board did not load" });
       await recordAlerts(app);
 
-      await app.key("ctrl+shift+e");
-      const confirm = await app.browser.$("button=Export Project");
-      await confirm.waitForDisplayed();
-      await confirm.click();
-      await chooseInFileDialog("Save File", packagePath);
+      await exportPackage(app, packagePath);
       await closeFilesNotice(
         app,
         {
@@ -499,11 +500,7 @@ test("an export into a folder that cannot be written fails and leaves no file", 
         await app.browser.refresh();
         await app.browser.waitUntil(async () => (await boardCards(app)).length === 1, { timeoutMsg: "the board did not load" });
         await recordAlerts(app);
-        await app.key("ctrl+shift+e");
-        const confirm = await app.browser.$("button=Export Project");
-        await confirm.waitForDisplayed();
-        await confirm.click();
-        await chooseInFileDialog("Save File", path.join(locked, "Locked.quillory"));
+        await exportPackage(app, path.join(locked, "Locked.quillory"));
         assert.equal(await nextAlert(app), "Export project failed. Please try again.");
         await waitUntilIdle(app, "the failed export left the overlay");
         assert.deepEqual(await readdir(locked), []);
