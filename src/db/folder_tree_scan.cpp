@@ -14,10 +14,10 @@ std::string label_for(const std::string& name) { return name + " (unreadable)"; 
 struct FolderPlace {
     std::string disk_path;  // the raw bytes that reach it
     std::string name;       // its last component, for the label when it cannot be listed
-    bool exact = true;      // its text path is its own path (every name on the way was UTF-8)
+    bool exact = true;      // its text path is its own path (the scanned path was UTF-8)
 };
 
-void scan_folder_children(FolderTreeEntry& entry, const FolderPlace& place) {
+void scan_folder_children(FolderTreeEntry& entry, const FolderPlace& place, std::vector<std::string>& skipped) {
     auto listing = read_folder_listing(place.disk_path);
     if (!listing) {
         entry.label = label_for(place.name);
@@ -29,8 +29,11 @@ void scan_folder_children(FolderTreeEntry& entry, const FolderPlace& place) {
             continue;
         }
         NameText child_name = name_to_text(listed.name);
-        FolderPlace child_place{join_folder_path(place.disk_path, listed.name),
-                                child_name.valid ? child_name.text : std::string(), place.exact && child_name.valid};
+        if (!child_name.valid) {
+            skipped.push_back(join_folder_path(entry.path, child_name.text));
+            continue;
+        }
+        FolderPlace child_place{join_folder_path(place.disk_path, listed.name), child_name.text, place.exact};
         FolderTreeEntry child;
         child.path = join_folder_path(entry.path, child_name.text);
         child.parent = entry.path;
@@ -42,7 +45,7 @@ void scan_folder_children(FolderTreeEntry& entry, const FolderPlace& place) {
                 child.status = std::move(listed.status);
             }
             if (is_folder) {
-                scan_folder_children(child, child_place);
+                scan_folder_children(child, child_place, skipped);
             }
         }
         entry.children.push_back(std::move(child));
@@ -51,7 +54,7 @@ void scan_folder_children(FolderTreeEntry& entry, const FolderPlace& place) {
 
 }  // namespace
 
-FolderTreeEntry scan_folder_tree(const std::string& path) {
+FolderTreeEntry scan_folder_tree(const std::string& path, std::vector<std::string>& skipped) {
     FolderTreeEntry root;
     NameText root_text = name_to_text(path);
     root.path = std::move(root_text.text);
@@ -60,7 +63,7 @@ FolderTreeEntry scan_folder_tree(const std::string& path) {
     if (!is_system_path(path) || stat(path.c_str(), &status) != 0) {
         root.label = label_for(place.name);
     } else if (S_ISDIR(status.st_mode)) {
-        scan_folder_children(root, place);
+        scan_folder_children(root, place, skipped);
     }
     return root;
 }

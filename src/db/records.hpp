@@ -83,6 +83,9 @@ struct GeneratedView {
     std::string tag;
     std::vector<std::int64_t> removedNodeIds;
     std::vector<std::int64_t> removedRelationshipIds;
+    // Entries of the folder left out because their names are not well-formed UTF-8, as text with each
+    // ill-formed sequence shown as U+FFFD, so that the user can be told.
+    std::vector<std::string> skippedPaths;
 };
 
 // The result of clearing a generated view.

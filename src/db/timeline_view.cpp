@@ -23,7 +23,8 @@ std::expected<GeneratedView, std::string> generate_timeline_view_rows(const Conn
     // Everything that can refuse the request runs before the previous view is touched: the listing
     // first, then the direction, which an empty folder never looks at (it gives an empty view).
     std::vector<TimelineEntry> entries;
-    if (auto listed = list_folder_entries(root->filePath, entries); !listed) {
+    std::vector<std::string> skipped;
+    if (auto listed = list_folder_entries(root->filePath, entries, skipped); !listed) {
         return std::unexpected(std::move(listed.error()));
     }
     TimelineDirection mapped_direction;
@@ -50,7 +51,9 @@ std::expected<GeneratedView, std::string> generate_timeline_view_rows(const Conn
         }
         return links;
     };
-    return replace_generated_view(db, project_id, tag, cards, linker);
+    auto view = replace_generated_view(db, project_id, tag, cards, linker);
+    if (view) view->skippedPaths = std::move(skipped);
+    return view;
 }
 
 std::expected<ClearedView, std::string> clear_timeline_view_rows(const Connection& db, std::int64_t project_id,

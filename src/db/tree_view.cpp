@@ -59,7 +59,8 @@ std::expected<GeneratedView, std::string> generate_tree_view_rows(const Connecti
     if (!mapped_direction) {
         return std::unexpected(std::move(mapped_direction.error()));
     }
-    const FolderTreeEntry tree = scan_folder_tree(root->filePath);
+    std::vector<std::string> skipped;
+    const FolderTreeEntry tree = scan_folder_tree(root->filePath, skipped);
     const std::vector<TreePlacement> placed =
         map_tree_direction(layout_tree(tree), root->posX + kCardHalfWidth, root->posY + kCardHalfHeight,
                            *mapped_direction);
@@ -83,7 +84,9 @@ std::expected<GeneratedView, std::string> generate_tree_view_rows(const Connecti
         }
         return links;
     };
-    return replace_generated_view(db, project_id, tag, rows.cards, linker);
+    auto view = replace_generated_view(db, project_id, tag, rows.cards, linker);
+    if (view) view->skippedPaths = std::move(skipped);
+    return view;
 }
 
 std::expected<ClearedView, std::string> clear_tree_view_rows(const Connection& db, std::int64_t project_id,

@@ -120,7 +120,9 @@ private:
                                         -> std::expected<std::string, std::string> {
             auto written = app::write_project_package(id, switches, target, progress_events(host));
             if (!written) return std::unexpected(written.error());
-            return std::string("null");
+            return json{{"unreadableFiles", written->unreadable_files},
+                        {"firstUnreadableNames", written->first_unreadable_names}}
+                .dump(-1, ' ', false, json::error_handler_t::replace);
         });
     }
 
@@ -180,7 +182,9 @@ private:
             if (!restored) return std::unexpected(restored.error());
             json paths = json::array();
             for (const auto& [node_id, path] : restored->node_paths) paths.push_back(json::array({node_id, path}));
-            return json{{"folder", restored->folder.string()}, {"restored", std::move(paths)}}
+            return json{{"folder", restored->folder.string()},
+                        {"restored", std::move(paths)},
+                        {"missing", std::move(restored->missing_node_ids)}}
                 .dump(-1, ' ', false, json::error_handler_t::replace);
         });
     }

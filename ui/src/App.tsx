@@ -25,7 +25,8 @@ import { Board, type BoardHandle, type BoardProps } from "./board/Board";
 import { BusyOverlay } from "./dialogs/BusyOverlay";
 import { REMOVAL_WARNING } from "./dialogs/DeleteProjectDialog";
 import { DotFileNotice } from "./dialogs/DotFileNotice";
-import { SkippedDropNotice } from "./dialogs/SkippedDropNotice";
+import { PackageFilesNotice } from "./dialogs/PackageFilesNotice";
+import { SkippedNamesNotice } from "./dialogs/SkippedNamesNotice";
 import { TimelineDialog } from "./dialogs/TimelineDialog";
 import { TreeDialog } from "./dialogs/TreeDialog";
 import { ExportProjectDialog } from "./export/ExportProjectDialog";
@@ -354,7 +355,9 @@ export function App() {
             onConfirm={cards.removeSelectedNodes}
           />
           <DotFileNotice open={dotNoticeOpen} onOpenChange={setDotNoticeOpen} />
-          <SkippedDropNotice paths={skippedDropPaths} onClose={() => setSkippedDropPaths([])} />
+          <SkippedNamesNotice source="drop" paths={skippedDropPaths} onClose={() => setSkippedDropPaths([])} />
+          <SkippedNamesNotice source="view" {...generatedViews.skippedNotice} />
+          <PackageFilesNotice {...projectPackage.filesNotice} />
           <SearchHelpDialog open={search.searchHelpOpen} onOpenChange={search.onSearchHelpOpenChange} />
           <ExportDialog {...exporting.dialog} />
           <ExportProjectDialog {...projectPackage.exportDialog} />

@@ -65,6 +65,8 @@ export interface GeneratedView {
   tag: string;
   removedNodeIds: Id[];
   removedRelationshipIds: Id[];
+  /** Entries of the folder left out because their names are not valid text, bad bytes shown as "�". */
+  skippedPaths?: string[];
 }
 
 export interface ClearedView {

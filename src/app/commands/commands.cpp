@@ -124,10 +124,9 @@ CommandResult<std::vector<db::Relationship>> list_relationships(std::int64_t pro
 
 CommandResult<db::Relationship> create_relationship(const NewRelationshipArguments& a) {
     return with_database([&](const db::Connection& db) {
-        // Arrows drawn by the user never carry a generated tag.
         return db::db_insert_relationship(db, a.projectId, a.sourceId, a.targetId, a.type, a.bidirectional,
                                           a.controlX, a.controlY, a.startDx, a.startDy, a.endDx, a.endDy,
-                                          std::nullopt);
+                                          a.generatedTag);
     });
 }
 

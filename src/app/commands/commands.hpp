@@ -30,6 +30,9 @@ struct NewRelationshipArguments {
     double startDy = 0.0;
     double endDx = 0.0;
     double endDy = 0.0;
+    // Arrows the user draws carry none; an arrow of a generated view taken back by an undo or read from
+    // a package carries its view's tag again.
+    std::optional<std::string> generatedTag;
 };
 
 // The optional values of update_relationship; none keeps the stored value.

@@ -127,6 +127,7 @@ DispatchResult handle_create_relationship(CommandArguments& args, ExitRequester&
     a.startDy = args.required("startDy", to_f64);
     a.endDx = args.required("endDx", to_f64);
     a.endDy = args.required("endDy", to_f64);
+    a.generatedTag = args.optional("generatedTag", to_text);
     return args.failed() ? rejected(args.message()) : answer(create_relationship(a));
 }
 

@@ -148,7 +148,7 @@ std::expected<JsonText, std::string> export_project_bundle(std::int64_t project_
         if (has_file_entry(nodes[i])) {
             const std::string& path = nodes[i].filePath;
             const std::int64_t size = facts[i] ? facts[i]->size : 0;
-            bundle_parts::write_file_entry(w, nodes[i], facts[i], [&](JsonWriter& out) {
+            (void)bundle_parts::write_file_entry(w, nodes[i], facts[i], [&](JsonWriter& out) {
                 auto content = reader.read(path, size);
                 if (content) out.base64_string(*content);
                 return content.has_value();

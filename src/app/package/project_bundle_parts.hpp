@@ -118,9 +118,10 @@ void write_records(Writer& w, const ProjectRecords& records, const BundleSwitche
 
 // The entry of one node's file, from what the path showed when examined. `write_content(w)` writes the
 // Base64 string of a regular file's content and answers true, or writes nothing and answers false
-// when the file cannot be read: the entry then holds null and is marked missing.
+// when the file cannot be read: the entry then holds null and is marked missing. Answers whether the
+// node's file was left out that way, gone or unreadable (a folder never is).
 template <typename Writer, typename ContentWriter>
-void write_file_entry(Writer& w, const db::Node& node, const std::optional<PathFacts>& facts,
+bool write_file_entry(Writer& w, const db::Node& node, const std::optional<PathFacts>& facts,
                       ContentWriter&& write_content) {
     w.begin_object();
     w.field("nodeId", node.id);
@@ -135,7 +136,7 @@ void write_file_entry(Writer& w, const db::Node& node, const std::optional<PathF
         w.null();
         w.field("missing", true);
         w.end_object();
-        return;
+        return true;
     }
     w.field("size", facts->size);
     w.field("modifiedAt", facts->modified_at);
@@ -149,6 +150,7 @@ void write_file_entry(Writer& w, const db::Node& node, const std::optional<PathF
     }
     w.field("missing", unreadable || node.missing);
     w.end_object();
+    return unreadable;
 }
 
 }  // namespace quillory::app::bundle_parts

@@ -70,6 +70,11 @@ private:
     std::string read_error_;
 };
 
+// The name a card shows: its display name, else its file name.
+std::string card_name(const db::Node& node) {
+    return node.displayName && !node.displayName->empty() ? *node.displayName : node.fileName;
+}
+
 // The work of the export in units of progress: the bytes of the files examined, and one for each
 // entry, so that empty files and folders count too.
 std::size_t work_units(const bundle_parts::ProjectRecords& records) {
@@ -84,8 +89,10 @@ std::size_t work_units(const bundle_parts::ProjectRecords& records) {
 
 }  // namespace
 
-std::expected<void, std::string> write_project_package(std::int64_t project_id, const BundleSwitches& switches,
-                                                       const fs::path& target, const PackageProgress& progress) {
+std::expected<WrittenPackage, std::string> write_project_package(std::int64_t project_id,
+                                                                 const BundleSwitches& switches,
+                                                                 const fs::path& target,
+                                                                 const PackageProgress& progress) {
     if (target.native().find('\0') != std::string::npos || !target.has_filename()) {
         return std::unexpected("failed to write " + target.string() + ": not a file path");
     }
@@ -118,12 +125,16 @@ std::expected<void, std::string> write_project_package(std::int64_t project_id, 
         done += units;
         if (progress) progress(std::min(done, total > 0 ? total - 1 : 0), total);
     };
+    WrittenPackage written;
     for (std::size_t i = 0; i < nodes.size() && streamer.read_error().empty() && w.error() == 0; ++i) {
         if (!bundle_parts::has_file_entry(nodes[i])) continue;
         const std::string& path = nodes[i].filePath;
-        bundle_parts::write_file_entry(w, nodes[i], facts[i], [&](IndentedJsonFileWriter& out) {
+        const bool left_out = bundle_parts::write_file_entry(w, nodes[i], facts[i], [&](IndentedJsonFileWriter& out) {
             return streamer.write(out, path, advance);
         });
+        if (left_out && ++written.unreadable_files <= kNamedUnreadableFiles) {
+            written.first_unreadable_names.push_back(card_name(nodes[i]));
+        }
         advance(1);
     }
     w.end_array();
@@ -140,7 +151,7 @@ std::expected<void, std::string> write_project_package(std::int64_t project_id, 
     }
     if (const int error = temporary.replace_target(); error != 0) return std::unexpected(failure_text(target, error));
     if (progress) progress(total, total);
-    return {};
+    return written;
 }
 
 }  // namespace quillory::app

@@ -72,7 +72,7 @@ bool PackagePlanner::entry(const ScannedEntry& scanned) {
         segments = package_path_segments("file-" + scanned.node_id_text);
     }
     entries_.push_back(PackageEntry{paths_->keep(joined_segments(segments)), scanned.is_dir, scanned.node_id,
-                                    milliseconds(scanned.modified_at), scanned.content});
+                                    milliseconds(scanned.modified_at), scanned.content, scanned.missing});
     recorded_.push_back(recorded);
     return true;
 }

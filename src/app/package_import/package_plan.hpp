@@ -23,7 +23,13 @@ struct PackageEntry {
     std::optional<double> node_id;             // the entry's nodeId when a number
     std::optional<std::int64_t> modified_at;   // milliseconds since 1970, when recorded
     std::optional<std::size_t> ordinal;        // which Base64 text of the package holds its bytes
+    bool missing = false;                      // marked missing in the package
 };
+
+// A file that was gone or unreadable when the package was made has no bytes to give: nothing is
+// written for it, so that no empty file stands in for it and its card is left out. A file without
+// bytes that is not marked missing was empty and is restored empty.
+inline bool restores_no_file(const PackageEntry& entry) { return entry.missing && !entry.is_dir && !entry.ordinal; }
 
 struct PackagePlan {
     std::shared_ptr<const TextArena> paths;  // what the entries' paths view

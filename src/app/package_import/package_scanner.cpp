@@ -199,6 +199,7 @@ PackageScanner::Role PackageScanner::member_role(char first, Field& field) {
                 : key_ == "fileName"      ? Field::FileName
                 : key_ == "nodeId"        ? Field::NodeId
                 : key_ == "isDir"         ? Field::IsDir
+                : key_ == "missing"       ? Field::Missing
                 : key_ == "modifiedAt"    ? Field::ModifiedAt
                 : key_ == "contentBase64" ? Field::Content
                                           : Field::None;
@@ -223,6 +224,9 @@ void PackageScanner::reset_field(Field field) {
             break;
         case Field::IsDir:
             entry_.is_dir = false;
+            break;
+        case Field::Missing:
+            entry_.missing = false;
             break;
         case Field::ModifiedAt:
             entry_.modified_at.reset();
@@ -351,6 +355,7 @@ bool PackageScanner::end_scalar() {
         if (field_ == Field::NodeId) entry_.node_id_text = literal_;
         if (field_ == Field::NodeIdElement && literal_ != "null") entry_.node_id_text += literal_;
         if (field_ == Field::IsDir) entry_.is_dir = literal_ == "true";
+        if (field_ == Field::Missing) entry_.missing = literal_ == "true";
     }
     after_value();
     return true;

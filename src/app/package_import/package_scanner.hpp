@@ -41,6 +41,7 @@ struct ScannedEntry {
     std::string node_id_text = "undefined";  // the nodeId as the page writes it in a text
     std::optional<double> node_id;            // the nodeId when a number
     bool is_dir = false;
+    bool missing = false;  // the file was gone or unreadable when the package was made
     std::optional<double> modified_at;
     std::optional<std::size_t> content;  // the ordinal of its Base64 text, when a string
 };
@@ -82,7 +83,7 @@ private:
     // What a value is to the import.
     enum class Role : std::uint8_t { Ignored, Root, Record, Files, Entry, NodeId };
     // Which field of a files entry a value fills.
-    enum class Field : std::uint8_t { None, Path, FileName, NodeId, NodeIdElement, IsDir, ModifiedAt, Content };
+    enum class Field : std::uint8_t { None, Path, FileName, NodeId, NodeIdElement, IsDir, Missing, ModifiedAt, Content };
     enum class Expect : std::uint8_t { Value, ValueOrEnd, KeyOrEnd, Key, Colon, CommaOrEnd, Done };
     enum class Token : std::uint8_t { None, String, Number, Literal };
     enum class StringUse : std::uint8_t { Skip, Key, Keep, Content };

@@ -155,7 +155,7 @@ public:
     std::expected<void, std::string> restore_the_rest() {
         if (auto failure = finish(); !failure.empty()) return std::unexpected(failure);
         for (const PackageEntry& entry : checked_.plan.entries) {
-            if (entry.is_dir || !written_.insert(entry.path).second) continue;
+            if (entry.is_dir || restores_no_file(entry) || !written_.insert(entry.path).second) continue;
             auto opened = open_target(folder_, entry);
             if (!opened) return std::unexpected(opened.error());
             if (auto closed = close_target(*opened, folder_, entry); !closed) return closed;
@@ -249,7 +249,12 @@ std::expected<RestoredPackage, std::string> restore_project_package(const Checke
     if (!placed) return std::unexpected(placed.error());
     restored.folder = *placed;
     for (const PackageEntry& entry : checked.plan.entries) {
-        if (entry.node_id) restored.node_paths.emplace_back(*entry.node_id, joined(*placed, entry.path));
+        if (!entry.node_id) continue;
+        if (restores_no_file(entry)) {
+            restored.missing_node_ids.emplace_back(*entry.node_id);
+        } else {
+            restored.node_paths.emplace_back(*entry.node_id, joined(*placed, entry.path));
+        }
     }
     return restored;
 }

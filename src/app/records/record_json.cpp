@@ -77,6 +77,13 @@ void write_json(JsonWriter& writer, const db::GeneratedView& view) {
     writer.field("tag", view.tag);
     writer.field("removedNodeIds", view.removedNodeIds);
     writer.field("removedRelationshipIds", view.removedRelationshipIds);
+    // Only a view that left something out says so.
+    if (!view.skippedPaths.empty()) {
+        writer.key("skippedPaths");
+        writer.begin_array();
+        for (const std::string& path : view.skippedPaths) writer.string(path);
+        writer.end_array();
+    }
     writer.end_object();
 }
 

@@ -1,5 +1,7 @@
 // A folder card grows a tree and a timeline of its contents through the dialogs, grows them again
-// in place of the old ones, and loses them again through the three clear operations.
+// in place of the old ones, and loses them again through the three clear operations; entries whose
+// names cannot be stored are left out and told; a tree card removed and brought back by undo stays
+// in its tree.
 import assert from "node:assert/strict";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
@@ -167,4 +169,92 @@ test("cards that a regrown or cleared view takes away leave the selection, so Ba
     await waitForBoard(app, project.id, (views) => views.all.length === 1, "the auto view was not cleared");
     await selectionGone("cleared auto view");
     assert.equal(ok(await app.call("list_nodes", { projectId: project.id })).length, 1);
+  }));
+
+// The texts of the notice's title, description and list, or null while none is shown.
+const noticeShown = (app) =>
+  app.browser.execute(() => {
+    const dialog = [...document.querySelectorAll("[role=dialog]")].find((d) => d.querySelector("[aria-label='Items not added']"));
+    if (!dialog) return null;
+    return {
+      title: dialog.querySelector("h2")?.textContent,
+      description: dialog.querySelector("p")?.textContent,
+      items: [...dialog.querySelectorAll("li")].map((item) => item.textContent).sort(),
+    };
+  });
+
+test("entries of the folder whose names are not valid text are left out of the tree and told; the others grow", () =>
+  withQuillory("generated-views-bad-names", async (app) => {
+    const { project, nodes } = await openBoard(app, [{ name: "case", folder: true, posX: 100, posY: 100 }]);
+    const folder = nodes[0].filePath;
+    await mkdir(path.join(folder, "sub"));
+    // Names that Linux allows but that are not UTF-8, made from their bytes.
+    const named = (...parts) => Buffer.concat(parts.map((part) => Buffer.from(part)));
+    await writeFile(named(folder, "/bad ", [0xc3, 0x28], ".txt"), "bad");
+    await writeFile(named(folder, "/sub/deep ", [0xff], ".txt"), "deep");
+    for (const name of ["good.txt", "sub/fine.txt"]) await writeFile(path.join(folder, name), name);
+
+    await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), nodes[0].id);
+    await clickButton(app, "Generate Tree");
+    const grown = await waitForBoard(app, project.id, (views) => views.tree.length === 3, "the other entries did not grow");
+    const stored = ok(await app.call("list_nodes", { projectId: project.id }));
+    assert.deepEqual(
+      stored.filter((node) => grown.tree.includes(node.id)).map((node) => path.relative(folder, node.filePath)).sort(),
+      ["good.txt", "sub", "sub/fine.txt"],
+    );
+    const notice = await app.browser.waitUntil(() => noticeShown(app), { timeout: 10000, timeoutMsg: "no notice was shown" });
+    assert.deepEqual(notice, {
+      title: "Some items were not added",
+      description: "2 items of the folder were not added to the view: their names are not valid text, so they cannot be stored.",
+      items: ["bad \uFFFD(.txt", "deep \uFFFD.txt"],
+    });
+    await clickButton(app, "Got it");
+    await app.browser.waitUntil(async () => (await noticeShown(app)) === null, { timeoutMsg: "the notice did not close" });
+  }));
+
+test("a tree card removed and brought back by undo stays in its tree: regrowing adds no copy, clearing leaves nothing", () =>
+  withQuillory("generated-views-undo", async (app) => {
+    const { project, nodes } = await openBoard(app, [{ name: "case", folder: true, posX: 100, posY: 100 }]);
+    await mkdir(path.join(nodes[0].filePath, "sub"));
+    for (const name of ["a.txt", "b.txt", "sub/c.txt"]) await writeFile(path.join(nodes[0].filePath, name), name);
+    const screen = await screenOfBoard(app);
+    const tag = `tree://${project.id}::${nodes[0].filePath}`;
+    const arrows = async () => ok(await app.call("list_relationships", { projectId: project.id }));
+
+    await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), nodes[0].id);
+    await clickButton(app, "Generate Tree");
+    const grown = await waitForBoard(app, project.id, (views) => views.tree.length === 4, "no tree");
+
+    // The sub-folder's card goes with its two arrows, the one from the folder and the one to c.txt.
+    const sub = (await app.browser.execute(() => window.__quilloryBoard.cards())).find((card) => card.fileName === "sub");
+    await clickAt(await screen({ x: sub.posX + 100, y: sub.posY + 40 }));
+    await app.browser.waitUntil(
+      () => app.browser.execute(() => document.querySelector("[data-testid=status-selected]")?.textContent === "1 selected"),
+      { timeoutMsg: "the tree card was not selected" },
+    );
+    await app.key("Delete");
+    await clickButton(app, "Remove");
+    await waitForBoard(app, project.id, (views) => views.all.length === 4 && !views.all.includes(sub.id), "the card was not removed");
+    assert.equal((await arrows()).length, 2);
+
+    await app.key("ctrl+z");
+    const back = await waitForBoard(app, project.id, (views) => views.tree.length === 4, "undo did not bring the card back into its tree");
+    assert.equal(back.all.length, 5);
+    assert.deepEqual((await arrows()).map((arrow) => arrow.generatedTag), [tag, tag, tag, tag]);
+
+    await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), nodes[0].id);
+    await clickButton(app, "Generate Tree");
+    const regrown = await waitForBoard(
+      app,
+      project.id,
+      (views) => views.tree.length === 4 && views.tree.every((id) => !back.tree.includes(id)),
+      "the tree was not replaced",
+    );
+    assert.equal(regrown.all.length, grown.all.length, "the regrown tree holds no copy");
+    assert.equal((await arrows()).length, 4);
+
+    await app.browser.execute((id) => window.__quilloryGeneratedViews.clearTreeView(id), nodes[0].id);
+    await waitForBoard(app, project.id, (views) => views.all.length === 1, "the tree was not cleared");
+    assert.deepEqual(await arrows(), []);
+    assert.equal(await arrowCount(app), 0);
   }));

@@ -1,4 +1,5 @@
-// A project saved as a package and restored into another data folder; crafted packages that try to
+// A project saved as a package and restored into another data folder; one with a generated tree and
+// a file gone before the export tells of the file at both ends and keeps its tree; crafted packages that try to
 // write outside the chosen folder, carry damaged Base64 or nest deep write nothing, one written on Windows
 // restores in folders; an export into a folder that cannot be written leaves no file; an import
 // killed part-way leaves no project and no project folder, and the next one takes the name.
@@ -46,6 +47,15 @@ async function waitUntilShown(app) {
     () => app.browser.execute(() => [...document.querySelectorAll("button")].some((button) => button.textContent === "File")),
     { timeout: 30000, timeoutMsg: "the top bar did not show" },
   );
+}
+
+// Runs the export through its options dialog and the save dialog.
+async function exportPackage(app, packagePath) {
+  await app.key("ctrl+shift+e");
+  const confirm = await app.browser.$("button=Export Project");
+  await confirm.waitForDisplayed();
+  await confirm.click();
+  await chooseInFileDialog("Save File", packagePath);
 }
 
 // Runs the import through both dialogs.
@@ -102,11 +112,7 @@ test("a project travels as a package to another data folder with its files, note
     await app.browser.waitUntil(async () => (await boardCards(app)).length === 3, { timeoutMsg: "the board did not load" });
     await recordAlerts(app);
 
-    await app.key("ctrl+shift+e");
-    const confirm = await app.browser.$("button=Export Project");
-    await confirm.waitForDisplayed();
-    await confirm.click();
-    await chooseInFileDialog("Save File", packagePath);
+    await exportPackage(app, packagePath);
     await app.browser.waitUntil(() => exists(packagePath), { timeout: 20000, timeoutMsg: "no package was written" });
     await waitUntilIdle(app, "the export did not end");
 
@@ -178,6 +184,149 @@ test("a project travels as a package to another data folder with its files, note
       assert.deepEqual(names, ["Case_ Smith_Jones", "Case_ Smith_Jones (Imported)"]);
       assert.deepEqual((await readdir(restoreFolder)).sort(), ["Case_ Smith_Jones", "Case_ Smith_Jones (Imported)"]);
       assert.ok((await readFile(path.join(restoreFolder, "Case_ Smith_Jones (Imported)", "sub", "b.bin"))).equals(binary));
+      assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
+    },
+    { env },
+  );
+});
+
+// The notice that a package lacks some cards' files, as the page shows it, or null.
+const filesNotice = (app) =>
+  app.browser.execute(() => {
+    const dialog = [...document.querySelectorAll("[role=dialog]")].find((d) => d.querySelector("ul[aria-label^='Cards']"));
+    if (!dialog) return null;
+    return {
+      title: dialog.querySelector("h2")?.textContent,
+      description: dialog.querySelector("p")?.textContent,
+      items: [...dialog.querySelectorAll("li")].map((item) => item.textContent),
+    };
+  });
+
+async function closeFilesNotice(app, expected, what) {
+  const notice = await app.browser.waitUntil(() => filesNotice(app), { timeout: 20000, timeoutMsg: `${what}: no notice` });
+  assert.deepEqual(notice, expected, what);
+  const button = await app.browser.$("button=Got it");
+  await button.waitForClickable();
+  await button.click();
+  await app.browser.waitUntil(async () => (await filesNotice(app)) === null, { timeoutMsg: `${what}: the notice stayed` });
+}
+
+// Each card of the project's tree views, with the tag it carries, and how many arrows carry one.
+async function treeRows(app, projectId) {
+  const nodes = ok(await app.call("list_nodes", { projectId }));
+  const arrows = ok(await app.call("list_relationships", { projectId }));
+  return {
+    nodes: nodes.map((node) => [node.filePath, node.generatedTag]).sort(),
+    taggedArrows: arrows.filter((arrow) => arrow.generatedTag).map((arrow) => arrow.generatedTag),
+  };
+}
+
+test("a package with a tree and a file gone tells of the file at export and import, and the imported tree regrows and clears", async () => {
+  const place = path.join(scratch, "tree-case");
+  const caseFolder = path.join(place, "case");
+  await mkdir(path.join(caseFolder, "sub"), { recursive: true });
+  await mkdir(path.join(place, "loose"));
+  for (const name of ["a.txt", "sub/b.txt"]) await writeFile(path.join(caseFolder, name), name);
+  const vanished = path.join(place, "loose", "vanished.txt");
+  await writeFile(vanished, "soon gone");
+  const packagePath = path.join(scratch, "tree-out", "Tree case.quillory");
+  await mkdir(path.dirname(packagePath));
+
+  await withQuillory(
+    "package-tree-export",
+    async (app) => {
+      const project = ok(await app.call("create_project", { payload: { name: "Tree case", description: null } }));
+      const [folder] = ok(
+        await app.call("add_nodes", {
+          payload: {
+            projectId: project.id,
+            nodes: [
+              { path: caseFolder, posX: 0, posY: 0, displayName: null },
+              { path: vanished, posX: 800, posY: 0, displayName: null },
+            ],
+          },
+        }),
+      );
+      const tree = ok(await app.call("generate_tree_view", { payload: { projectId: project.id, rootNodeId: folder.id, direction: "down" } }));
+      assert.equal(tree.nodes.length, 3);
+      await rm(vanished);
+      await app.browser.refresh();
+      await app.browser.waitUntil(async () => (await boardCards(app)).length === 5, { timeoutMsg: "the board did not load" });
+      await recordAlerts(app);
+
+      await exportPackage(app, packagePath);
+      await closeFilesNotice(
+        app,
+        {
+          title: "Some files are not in the package",
+          description:
+            "The package was saved, but 1 card's file could not be read (missing or unreadable), so the package does not hold it.",
+          items: ["vanished.txt"],
+        },
+        "export",
+      );
+      await waitUntilIdle(app, "the export did not end");
+      const entry = JSON.parse(await readFile(packagePath, "utf8")).files.find((file) => file.fileName === "vanished.txt");
+      assert.deepEqual([entry.missing, entry.contentBase64], [true, null]);
+      assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
+    },
+    { env },
+  );
+
+  const restoreFolder = path.join(scratch, "tree-restore");
+  await mkdir(restoreFolder);
+  await withQuillory(
+    "package-tree-import",
+    async (app) => {
+      await recordAlerts(app);
+      await importPackage(app, packagePath, restoreFolder);
+      await closeFilesNotice(
+        app,
+        {
+          title: "Some cards were not restored",
+          description: "1 card was left out: its file was missing when the package was made.",
+          items: ["vanished.txt"],
+        },
+        "import",
+      );
+      await waitUntilIdle(app, "the import did not end");
+      await app.browser.waitUntil(async () => (await boardCards(app)).length === 4, { timeoutMsg: "the imported board did not show" });
+
+      // Nothing stands in for the lost file: not even its folder was made.
+      const restored = path.join(restoreFolder, "Tree case");
+      assert.deepEqual(await readdir(restored), ["case"]);
+      const [project] = ok(await app.call("list_projects", {}));
+      const tag = `tree://${project.id}::${path.join(restored, "case")}`;
+      const imported = await treeRows(app, project.id);
+      assert.deepEqual(imported, {
+        nodes: [
+          [path.join(restored, "case"), null],
+          [path.join(restored, "case", "a.txt"), tag],
+          [path.join(restored, "case", "sub"), tag],
+          [path.join(restored, "case", "sub", "b.txt"), tag],
+        ],
+        taggedArrows: [tag, tag, tag],
+      });
+
+      // Regrowing the imported folder card replaces its tree; clearing it takes the tree away.
+      const folderId = (await boardCards(app)).find((card) => card.fileName === "case").id;
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), folderId);
+      const generate = await app.browser.$("button=Generate Tree");
+      await generate.waitForClickable();
+      const before = (await boardCards(app)).map((card) => card.id);
+      await generate.click();
+      await app.browser.waitUntil(
+        async () => {
+          const ids = (await boardCards(app)).map((card) => card.id);
+          return ids.length === 4 && ids.filter((id) => !before.includes(id)).length === 3;
+        },
+        { timeout: 10000, timeoutMsg: "the imported tree was not replaced" },
+      );
+      assert.deepEqual(await treeRows(app, project.id), imported);
+
+      await app.browser.execute((id) => window.__quilloryGeneratedViews.clearTreeView(id), folderId);
+      await app.browser.waitUntil(async () => (await boardCards(app)).length === 1, { timeoutMsg: "the imported tree was not cleared" });
+      assert.deepEqual(await treeRows(app, project.id), { nodes: [[path.join(restored, "case"), null]], taggedArrows: [] });
       assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
     },
     { env },
@@ -351,11 +500,7 @@ test("an export into a folder that cannot be written fails and leaves no file", 
         await app.browser.refresh();
         await app.browser.waitUntil(async () => (await boardCards(app)).length === 1, { timeoutMsg: "the board did not load" });
         await recordAlerts(app);
-        await app.key("ctrl+shift+e");
-        const confirm = await app.browser.$("button=Export Project");
-        await confirm.waitForDisplayed();
-        await confirm.click();
-        await chooseInFileDialog("Save File", path.join(locked, "Locked.quillory"));
+        await exportPackage(app, path.join(locked, "Locked.quillory"));
         assert.equal(await nextAlert(app), "Export project failed. Please try again.");
         await waitUntilIdle(app, "the failed export left the overlay");
         assert.deepEqual(await readdir(locked), []);

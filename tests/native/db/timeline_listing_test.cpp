@@ -40,7 +40,8 @@ TEST(TimelineListing, ListsFilesAndFoldersWithTheirTimesAFolderBeforeItsContents
     std::filesystem::create_directory_symlink(scratch.at("sub"), scratch.at("link-to-sub"));
 
     std::vector<TimelineEntry> entries;
-    ASSERT_TRUE(list_folder_entries(scratch.path(), entries).has_value());
+    std::vector<std::string> skipped;
+    ASSERT_TRUE(list_folder_entries(scratch.path(), entries, skipped).has_value());
 
     std::map<std::string, std::optional<std::int64_t>> modified;
     for (const TimelineEntry& entry : entries) {
@@ -62,6 +63,31 @@ TEST(TimelineListing, ListsFilesAndFoldersWithTheirTimesAFolderBeforeItsContents
     };
     EXPECT_LT(position(scratch.at("sub")), position(scratch.at("sub/b.txt")));
     EXPECT_LT(position(scratch.at("sub/deeper")), position(scratch.at("sub/deeper/c.txt")));
+    EXPECT_TRUE(skipped.empty());
+}
+
+TEST(TimelineListing, IllFormedNamesAreSkippedWithWhatTheyHoldAndReported) {
+    ScratchFolder scratch;
+    scratch.file("bad \xC3\x28.txt");
+    scratch.file("sub/deep \xFF.txt");
+    scratch.file("sub/fine.txt");
+    scratch.file("\xFE folder/inside.txt");
+    scratch.file("good.txt");
+
+    std::vector<TimelineEntry> entries;
+    std::vector<std::string> skipped;
+    ASSERT_TRUE(list_folder_entries(scratch.path(), entries, skipped).has_value());
+    std::vector<std::string> paths;
+    for (const TimelineEntry& entry : entries) {
+        paths.push_back(entry.path);
+        EXPECT_TRUE(entry.status.has_value()) << entry.path;
+    }
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (std::vector<std::string>{scratch.at("good.txt"), scratch.at("sub"), scratch.at("sub/fine.txt")}));
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{scratch.at("bad \xEF\xBF\xBD(.txt"),
+                                                 scratch.at("sub/deep \xEF\xBF\xBD.txt"),
+                                                 scratch.at("\xEF\xBF\xBD folder")}));
 }
 
 TEST(TimelineListing, ASubFolderThatCannotBeListedKeepsItsOwnEntry) {
@@ -71,7 +97,8 @@ TEST(TimelineListing, ASubFolderThatCannotBeListedKeepsItsOwnEntry) {
     FileModesEnforced enforced;
 
     std::vector<TimelineEntry> entries;
-    ASSERT_TRUE(list_folder_entries(scratch.path(), entries).has_value());
+    std::vector<std::string> skipped;
+    ASSERT_TRUE(list_folder_entries(scratch.path(), entries, skipped).has_value());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].path, scratch.at("locked"));
 }
@@ -87,7 +114,8 @@ TEST(TimelineListing, RootErrors) {
                                            {scratch.file("plain.txt"), "Failed to read folder: Not a directory"},
                                            {scratch.at("locked"), "Failed to read folder: Permission denied"}}) {
         std::vector<TimelineEntry> entries;
-        auto listed = list_folder_entries(c.path, entries);
+        std::vector<std::string> skipped;
+        auto listed = list_folder_entries(c.path, entries, skipped);
         ASSERT_FALSE(listed.has_value()) << c.path;
         EXPECT_EQ(listed.error(), c.message);
         EXPECT_TRUE(entries.empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -101,6 +102,27 @@ TEST_F(TimelineView, SubFoldersAreCardsPlacedByTheirOwnTime) {
               (std::vector<std::string>{"sub/inner", "same-a", "same-b", "sub", "late", "before-1970"}));
     EXPECT_EQ(view->nodes[3].fileType, "FOLDER");
     EXPECT_EQ(view->relationships.size(), 6u);
+    testing::expect_as_stored(db(), *view);
+}
+
+TEST_F(TimelineView, NamesThatAreNotUtf8AreLeftOutAndReportedTheOthersLineUp) {
+    set_modified_ms(files_.file("bad \xC3\x28.txt"), 100);
+    set_modified_ms(files_.file("sub/deep \xFF.txt"), 200);
+    set_modified_ms(files_.file("sub/fine.txt"), 300);
+    set_modified_ms(files_.at("sub"), 400);
+    set_modified_ms(files_.file("good.txt"), 500);
+    const Node root = add_card(files_.path(), 0, 0);
+    auto view = generate_timeline_view_rows(db(), project_id_, root.id, "modified", "right");
+    ASSERT_TRUE(view.has_value()) << view.error();
+    EXPECT_EQ(names(*view), (std::vector<std::string>{"sub/fine.txt", "sub", "good.txt"}));
+    std::vector<std::string> skipped = view->skippedPaths;
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::string>{files_.at("bad \xEF\xBF\xBD(.txt"), files_.at("sub/deep \xEF\xBF\xBD.txt")}));
+    // The chain runs through the cards that were made and nothing else.
+    ASSERT_EQ(view->relationships.size(), 3u);
+    EXPECT_EQ(view->relationships[0].sourceId, root.id);
+    EXPECT_EQ(view->relationships[2].targetId, view->nodes[2].id);
+    EXPECT_EQ(node_ids().size(), 4u);
     testing::expect_as_stored(db(), *view);
 }
 

@@ -130,25 +130,34 @@ TEST_F(TreeView, AnUnreadableSubFolderIsOneLabelledFolderCard) {
     testing::expect_as_stored(db(), *view);
 }
 
-TEST_F(TreeView, NamesThatAreNotUtf8GiveUnreadableCardsUnderReplacementCharacters) {
-    files_.file("bad\xFF.txt");
-    files_.file("odd\xFE/inner.txt");
+TEST_F(TreeView, NamesThatAreNotUtf8AreLeftOutAndReportedTheOthersGrow) {
+    files_.file("bad \xC3\x28.txt");
+    files_.file("sub/deep \xFF.txt");
+    files_.file("sub/fine.txt");
+    files_.file("good.txt");
     const Node root = add_card(files_.path(), 0, 0);
     auto view = generate_tree_view_rows(db(), project_id_, root.id, "down");
     ASSERT_TRUE(view.has_value()) << view.error();
-    // The text path names no entry on disk, so these cards read as a later look-up of the path would.
+
     std::map<std::string, const Node*> by_path;
     for (const Node& node : view->nodes) by_path[node.filePath] = &node;
-    for (const std::string relative : {"bad\xEF\xBF\xBD.txt", "odd\xEF\xBF\xBD", "odd\xEF\xBF\xBD/inner.txt"}) {
+    ASSERT_EQ(by_path.size(), 3u);
+    for (const char* relative : {"good.txt", "sub", "sub/fine.txt"}) {
         SCOPED_TRACE(relative);
         ASSERT_EQ(by_path.count(files_.at(relative)), 1u);
-        const Node& node = *by_path[files_.at(relative)];
-        EXPECT_EQ(node.fileType, "UNREADABLE");
-        EXPECT_EQ(node.fileSize, 0);
-        EXPECT_EQ(node.modifiedAt, 0);
+        EXPECT_NE(by_path[files_.at(relative)]->fileType, "UNREADABLE");
     }
-    EXPECT_EQ(by_path[files_.at("odd\xEF\xBF\xBD/inner.txt")]->displayName, "inner.txt");
+    EXPECT_EQ(sorted(view->skippedPaths),
+              (std::vector<std::string>{files_.at("bad \xEF\xBF\xBD(.txt"), files_.at("sub/deep \xEF\xBF\xBD.txt")}));
+
+    // The arrows join only the cards that were made: the root to good.txt and sub, sub to fine.txt.
+    std::map<std::int64_t, std::int64_t> parent_of;
+    for (const Relationship& arrow : view->relationships) parent_of[arrow.targetId] = arrow.sourceId;
     EXPECT_EQ(view->relationships.size(), 3u);
+    EXPECT_EQ(parent_of[by_path[files_.at("good.txt")]->id], root.id);
+    EXPECT_EQ(parent_of[by_path[files_.at("sub")]->id], root.id);
+    EXPECT_EQ(parent_of[by_path[files_.at("sub/fine.txt")]->id], by_path[files_.at("sub")]->id);
+    EXPECT_EQ(node_ids().size(), 4u);
     testing::expect_as_stored(db(), *view);
 }
 

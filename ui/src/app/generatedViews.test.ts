@@ -35,7 +35,7 @@ describe("generated views", () => {
       removedNodeIds: [2, 3],
       removedRelationshipIds: [10],
     }));
-    await generateView("tree", 1, 1, { direction: "up" });
+    expect(await generateView("tree", 1, 1, { direction: "up" })).toEqual([]);
     expect(bridge.callsOf("generate_tree_view")).toEqual([{ payload: { projectId: 1, rootNodeId: 1, direction: "up" } }]);
     expect(nodeIds()).toEqual([1, 4, 5, 6, 7]);
     // The drawn arrow to a removed card went with it on the native side, so it leaves the board too.
@@ -59,7 +59,7 @@ describe("generated views", () => {
     bridge.handle(`generate_${kind}_view`, () => {
       throw "Node not found";
     });
-    await generateView(kind, 1, 1, { sortBy: "modified", direction: "right" });
+    expect(await generateView(kind, 1, 1, { sortBy: "modified", direction: "right" })).toEqual([]);
     expect(console.error).toHaveBeenCalledWith(line, "Node not found");
     expect(window.alert).toHaveBeenCalledWith(alert);
     expect(nodeIds()).toEqual([1, 2, 3, 4, 5]);

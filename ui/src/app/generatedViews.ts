@@ -41,13 +41,16 @@ export function applyViewChanges(changes: ViewChanges): void {
   if (changes.relationships?.length) useRelationshipStore.getState().appendRelationships(changes.relationships);
 }
 
-/** Sends the generation request; the answer changes the board only while its project is current. */
+/**
+ * Sends the generation request; the answer changes the board only while its project is current. Answers
+ * the entries of the folder left out because their names are not valid text (none when it failed).
+ */
 export async function generateView(
   kind: ViewKind,
   projectId: Id,
   rootNodeId: Id,
   choices: TimelineChoices | TreeChoices,
-): Promise<void> {
+): Promise<string[]> {
   try {
     const view =
       kind === "timeline"
@@ -63,9 +66,11 @@ export async function generateView(
             payload: { projectId, rootNodeId, direction: choices.direction },
           });
     if (isCurrent(projectId)) applyViewChanges(view);
+    return view.skippedPaths ?? [];
   } catch (failure) {
     console.error(`[${kind}] generation failed`, failure);
     window.alert(MESSAGES[kind].generateFailed);
+    return [];
   }
 }
 

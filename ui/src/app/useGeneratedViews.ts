@@ -7,7 +7,7 @@ import type { Node } from "../types";
 import { clearAutoView, clearView, generateView, type ViewKind } from "./generatedViews";
 
 /** One dialog's open state and the folder card it was opened for. */
-function useViewDialog(kind: ViewKind) {
+function useViewDialog(kind: ViewKind, onSkipped: (paths: string[]) => void) {
   const [open, setOpen] = useState(false);
   // A ref, so a request takes the root of the moment it starts and keeps it.
   const root = useRef<Node | null>(null);
@@ -25,10 +25,11 @@ function useViewDialog(kind: ViewKind) {
       const projectId = useProjectStore.getState().currentProjectId;
       const folder = root.current;
       if (projectId == null || !folder) return;
-      await generateView(kind, projectId, folder.id, choices);
+      const skipped = await generateView(kind, projectId, folder.id, choices);
       close();
+      if (skipped.length > 0) onSkipped(skipped);
     },
-    [kind, close],
+    [kind, close, onSkipped],
   );
   const onOpenChange = useCallback((next: boolean) => (next ? setOpen(true) : close()), [close]);
   return { open, show, generate, onOpenChange };
@@ -59,8 +60,10 @@ declare global {
 
 /** The root's generated-view dialogs and the five operations of a folder card's menu. */
 export function useGeneratedViews() {
-  const timeline = useViewDialog("timeline");
-  const tree = useViewDialog("tree");
+  // Entries of the last generated view's folder that could not become cards, for the notice.
+  const [skippedPaths, setSkippedPaths] = useState<readonly string[]>([]);
+  const timeline = useViewDialog("timeline", setSkippedPaths);
+  const tree = useViewDialog("tree", setSkippedPaths);
 
   const operations = {
     openTimelineDialog: timeline.show,
@@ -102,5 +105,6 @@ export function useGeneratedViews() {
     onOpenChange: tree.onOpenChange,
     onGenerate: (choices) => void tree.generate(choices),
   };
-  return { operations, timelineDialog, treeDialog };
+  const skippedNotice = { paths: skippedPaths, onClose: () => setSkippedPaths([]) };
+  return { operations, timelineDialog, treeDialog, skippedNotice };
 }

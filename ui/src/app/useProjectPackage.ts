@@ -1,6 +1,7 @@
 import { useCallback, useState } from "react";
 import { failureText } from "../bridge";
 import type { BusyProgress } from "../dialogs/BusyOverlay";
+import type { PackageFilesReport } from "../dialogs/PackageFilesNotice";
 import type { ExportProjectDialogProps } from "../export/ExportProjectDialog";
 import { listenPackageProgress } from "../export/hostPackage";
 import { exportProjectPackage, type ProjectExportOptions } from "../export/projectExport";
@@ -30,6 +31,8 @@ export function useProjectPackage() {
   const [exportOpen, setExportOpen] = useState(false);
   const processing = useProcessingStore((state) => state.running !== null);
   const [progress, setProgress] = useState<BusyProgress | null>(null);
+  // What the last export or import left out, told once it is done.
+  const [filesReport, setFilesReport] = useState<PackageFilesReport | null>(null);
 
   const openExportProject = useCallback(() => {
     if (!isProcessing()) setExportOpen(true);
@@ -48,7 +51,10 @@ export function useProjectPackage() {
       setExportOpen(false);
       await nextFrame();
       try {
-        await withPackageProgress(setProgress, () => exportProjectPackage(project, options));
+        const written = await withPackageProgress(setProgress, () => exportProjectPackage(project, options));
+        if (written && written.unreadableFiles > 0) {
+          setFilesReport({ kind: "export", count: written.unreadableFiles, names: written.firstUnreadableNames });
+        }
       } catch (failure) {
         console.error("[export-project] failed", failure);
         window.alert("Export project failed. Please try again.");
@@ -63,7 +69,8 @@ export function useProjectPackage() {
     const job = useProcessingStore.getState().begin();
     if (!job) return;
     try {
-      await withPackageProgress(setProgress, () => importProjectPackage(() => job.show("import")));
+      const imported = await withPackageProgress(setProgress, () => importProjectPackage(() => job.show("import")));
+      if (imported && imported.leftOut.count > 0) setFilesReport({ kind: "import", ...imported.leftOut });
     } catch (failure) {
       console.error("[import-project] failed", failure);
       window.alert(`Import failed. Please check the file and try again.\n${failureText(failure)}`);
@@ -82,5 +89,6 @@ export function useProjectPackage() {
     operations: { openExportProject, importProject: () => void importProject() },
     exportDialog,
     progress,
+    filesNotice: { report: filesReport, onClose: () => setFilesReport(null) },
   };
 }

@@ -21,18 +21,28 @@ export interface CheckedPackage {
   entryCount: number;
 }
 
-/** Where the files went: the project folder (empty without files) and each package node's file. */
+/**
+ * Where the files went: the project folder (empty without files), each package node's file, and the
+ * package nodes whose files were missing when the package was made, for which nothing was written.
+ */
 export interface RestoredFiles {
   folder: string;
   restored: [number, string][];
+  missing?: number[];
+}
+
+/** What a written package lacks: how many cards' files could not be read, and the first of their names. */
+export interface WrittenPackage {
+  unreadableFiles: number;
+  firstUnreadableNames: string[];
 }
 
 export function writePackage(
   path: string,
   projectId: Id,
   options: { includeLabels: boolean; includeTags: boolean; includeNotes: boolean },
-): Promise<null> {
-  return invoke<null>("plugin:package|export", { projectId, ...options, path });
+): Promise<WrittenPackage> {
+  return invoke<WrittenPackage>("plugin:package|export", { projectId, ...options, path });
 }
 
 /** Rejects with "Invalid project export" for a package that cannot be restored safely. */

@@ -16,19 +16,41 @@ describe("import plan", () => {
   });
 
   it("reads what the cards, notes, tags and arrows need, with defaults for what is missing", () => {
+    // Complete and well formed: read as it stands.
+    const seven = {
+      id: 7,
+      posX: 10,
+      posY: 20,
+      displayName: "Seven",
+      notes: null,
+      tags: "a,b",
+      fileName: "a.txt",
+      filePath: "/case/a.txt",
+      generatedTag: "tree://3::/case",
+    };
     const plan = planImport(
       records({
         nodes: [
-          { id: 7, posX: 10, posY: 20, displayName: "Seven", notes: null, tags: "a,b" },
-          { id: 8, posX: 1, posY: 2 },
+          seven,
+          { id: 8, posX: 1, posY: 2, fileName: 8, generatedTag: {} },
         ],
-        relationships: [{ sourceId: 7, targetId: 8 }],
+        relationships: [{ sourceId: 7, targetId: 8 }, { sourceId: 7, targetId: 8, generatedTag: "timeline://3::/case" }],
         project: { name: "Case", pan: { x: 1, y: 2 } },
       }),
     );
     expect(plan.nodes).toEqual([
-      { id: 7, posX: 10, posY: 20, displayName: "Seven", notes: null, tags: "a,b" },
-      { id: 8, posX: 1, posY: 2, displayName: null, notes: undefined, tags: undefined },
+      seven,
+      {
+        id: 8,
+        posX: 1,
+        posY: 2,
+        displayName: null,
+        notes: undefined,
+        tags: undefined,
+        fileName: null,
+        filePath: null,
+        generatedTag: null,
+      },
     ]);
     expect(plan.relationships[0]).toEqual({
       sourceId: 7,
@@ -41,7 +63,9 @@ describe("import plan", () => {
       startDy: 0,
       endDx: 0,
       endDy: 0,
+      generatedTag: null,
     });
+    expect(plan.relationships[1].generatedTag).toBe("timeline://3::/case");
     expect(plan.project).toMatchObject({ zoom: null, pan: { x: 1, y: 2 }, gridVisible: true, description: null });
   });
 });

@@ -20,13 +20,18 @@ export interface PackageNode {
   displayName: string | null;
   notes: string | null | undefined;
   tags: string | null | undefined;
+  /** Where the card's file was when the package was made, and its name: what names the card to the user. */
+  fileName: string | null;
+  filePath: string | null;
+  /** The generated view the card belonged to, as the tag named it in the exporting project. */
+  generatedTag: string | null;
 }
 
 /** An arrow of the package; its ends are package node ids. */
 export type PackageRelationship = Pick<
   Relationship,
   "type" | "bidirectional" | "controlX" | "controlY" | "startDx" | "startDy" | "endDx" | "endDy"
-> & { sourceId: number | null; targetId: number | null };
+> & { sourceId: number | null; targetId: number | null; generatedTag: string | null };
 
 export interface ImportPlan {
   project: PackageProject;
@@ -68,6 +73,9 @@ function readNode(value: unknown): PackageNode {
     displayName: text(value.displayName),
     notes: presentText(value, "notes"),
     tags: presentText(value, "tags"),
+    fileName: text(value.fileName),
+    filePath: text(value.filePath),
+    generatedTag: text(value.generatedTag),
   };
 }
 
@@ -84,6 +92,7 @@ function readRelationship(value: unknown): PackageRelationship {
     startDy: number(value.startDy, 0),
     endDx: number(value.endDx, 0),
     endDy: number(value.endDy, 0),
+    generatedTag: text(value.generatedTag),
   };
 }
 

@@ -2,7 +2,7 @@
 import type { Id } from "../types";
 import { askSavePath, downloadPath } from "./exportFiles";
 import { PACKAGE_FILTER_NAME } from "./hostFiles";
-import { writePackage } from "./hostPackage";
+import { writePackage, type WrittenPackage } from "./hostPackage";
 import { PACKAGE_EXTENSION, packageFileName } from "./packageNames";
 
 /** What the "Export Project" dialog lets the user leave out. */
@@ -14,14 +14,16 @@ export interface ProjectExportOptions {
 
 export const DEFAULT_EXPORT_OPTIONS: ProjectExportOptions = { includeLabels: true, includeTags: true, includeNotes: true };
 
-/** Asks where to save the package and has the host write it there; false when the user cancelled. */
+/**
+ * Asks where to save the package and has the host write it there; the answer tells what the written
+ * package lacks, or is null when the user cancelled.
+ */
 export async function exportProjectPackage(
   project: { id: Id; name: string },
   options: ProjectExportOptions,
-): Promise<boolean> {
+): Promise<WrittenPackage | null> {
   const defaultPath = await downloadPath(packageFileName(project.name));
   const chosen = await askSavePath(defaultPath, PACKAGE_FILTER_NAME, PACKAGE_EXTENSION);
-  if (!chosen) return false;
-  await writePackage(chosen, project.id, options);
-  return true;
+  if (!chosen) return null;
+  return writePackage(chosen, project.id, options);
 }

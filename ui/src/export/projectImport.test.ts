@@ -55,8 +55,9 @@ describe("project import", () => {
   it("has the host restore the files into a new folder, then restores the project, cards, notes, tags and arrows", async () => {
     answerDialogs();
     const onRestoring = vi.fn();
-    const project = await importProjectPackage(onRestoring);
-    expect(project?.id).toBe(9);
+    const imported = await importProjectPackage(onRestoring);
+    expect(imported?.project.id).toBe(9);
+    expect(imported?.leftOut).toEqual({ count: 0, names: [] });
     expect(onRestoring).toHaveBeenCalledOnce();
     expect(bridge.callsOf("plugin:dialog|open")[1]).toEqual({
       options: { directory: true, multiple: false, title: RESTORE_FOLDER_TITLE },
@@ -90,6 +91,64 @@ describe("project import", () => {
     expect(bridge.callsOf("list_nodes")).not.toHaveLength(0);
   });
 
+  it("leaves out the cards whose files were missing when the package was made, and names them", async () => {
+    answerDialogs();
+    const nodes = [
+      { id: 30, posX: 0, posY: 0, displayName: "", fileName: "kept.txt" },
+      { id: 31, posX: 0, posY: 0, displayName: "Lost draft", fileName: "vanished.txt" },
+      { id: 32, posX: 0, posY: 0, displayName: "", fileName: "gone.pdf" },
+      { id: 33, posX: 0, posY: 0, displayName: null, fileName: null },
+    ];
+    const relationships = [{ sourceId: 30, targetId: 31, type: "" }];
+    bridge.handle("plugin:package|check", () => ({ ...bundle, nodes, relationships, rid: 4, entryCount: 4 }));
+    bridge.handle("plugin:package|restore", () => ({ folder, restored: [[30, `${folder}/kept.txt`]], missing: [31, 32, 33, 99] }));
+    bridge.handle("add_nodes", () => [aNode(100, 9)]);
+
+    const imported = await importProjectPackage(() => {});
+    expect(imported?.leftOut).toEqual({ count: 3, names: ["Lost draft", "gone.pdf", "Node 33"] });
+    expect((bridge.callsOf("add_nodes")[0].payload as { nodes: unknown[] }).nodes).toEqual([
+      { path: `${folder}/kept.txt`, posX: 0, posY: 0, displayName: null },
+    ]);
+    // An arrow to a card that was left out is not drawn.
+    expect(bridge.callsOf("create_relationship")).toEqual([]);
+  });
+
+  it("gives the cards and arrows of a restored folder's views to the new project and the restored folder", async () => {
+    answerDialogs();
+    const tree = "tree://3::/home/ann/case";
+    const elsewhere = "timeline://3::/home/ann/not-in-package";
+    const nodes = [
+      { id: 40, posX: 0, posY: 0, fileName: "case", filePath: "/home/ann/case", generatedTag: null },
+      { id: 41, posX: 0, posY: 0, fileName: "a.txt", filePath: "/home/ann/case/a.txt", generatedTag: tree },
+      { id: 42, posX: 0, posY: 0, fileName: "b.txt", filePath: "/home/ann/case/b.txt", generatedTag: elsewhere },
+    ];
+    const relationships = [
+      { sourceId: 40, targetId: 41, type: "", generatedTag: tree },
+      { sourceId: 41, targetId: 42, type: "", generatedTag: elsewhere },
+      { sourceId: 40, targetId: 42, type: "drawn", generatedTag: null },
+    ];
+    bridge.handle("plugin:package|check", () => ({ ...bundle, nodes, relationships, rid: 4, entryCount: 3 }));
+    bridge.handle("plugin:package|restore", () => ({
+      folder,
+      restored: [[40, `${folder}/case`], [41, `${folder}/case/a.txt`], [42, `${folder}/case/b.txt`]],
+      missing: [],
+    }));
+    bridge.handle("add_nodes", () => [aNode(100, 9), aNode(101, 9), aNode(102, 9)]);
+
+    await importProjectPackage(() => {});
+    const newTree = `tree://9::${folder}/case`;
+    expect((bridge.callsOf("add_nodes")[0].payload as { nodes: { generatedTag?: string }[] }).nodes.map((n) => n.generatedTag)).toEqual([
+      undefined,
+      newTree,
+      undefined,
+    ]);
+    expect(bridge.callsOf("create_relationship").map((args) => [args.sourceId, args.targetId, args.generatedTag])).toEqual([
+      [100, 101, newTree],
+      [101, 102, undefined],
+      [100, 102, undefined],
+    ]);
+  });
+
   it("creates no project when the host refuses the package", async () => {
     answerDialogs();
     bridge.handle("plugin:package|check", () => {
@@ -119,7 +178,7 @@ describe("project import", () => {
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(bridge.callsOf("create_project")).toEqual([]);
     finishRestore(restored);
-    expect((await importing)?.id).toBe(9);
+    expect((await importing)?.project.id).toBe(9);
     expect(bridge.callsOf("create_project")).toHaveLength(1);
 
     bridge.handle("plugin:package|restore", () => {

@@ -7,7 +7,8 @@ import { useRelationshipStore } from "../stores/relationshipStore";
 import type { Id, Node, Project } from "../types";
 import { chooseToOpen, PACKAGE_FILTER_NAME } from "./hostFiles";
 import { checkPackage, releasePackage, restorePackage } from "./hostPackage";
-import { type ImportPlan, planImport } from "./importPlan";
+import { importedTags } from "./importedTags";
+import { type ImportPlan, type PackageNode, planImport } from "./importPlan";
 import { cleanedImportName, distinctProjectName, projectFolderName } from "./packageNames";
 
 export const RESTORE_FOLDER_TITLE = "Choose a folder to restore project files into";
@@ -29,7 +30,9 @@ async function restoreNotesAndTags(plan: ImportPlan, newIds: Map<number, Id>): P
   await Promise.all(updates);
 }
 
-async function restoreArrows(plan: ImportPlan, projectId: Id, newIds: Map<number, Id>): Promise<void> {
+type TagOf = (tag: string | null) => string | null;
+
+async function restoreArrows(plan: ImportPlan, projectId: Id, newIds: Map<number, Id>, tagOf: TagOf): Promise<void> {
   for (const relationship of plan.relationships) {
     const source = relationship.sourceId === null ? undefined : newIds.get(relationship.sourceId);
     const target = relationship.targetId === null ? undefined : newIds.get(relationship.targetId);
@@ -47,6 +50,7 @@ async function restoreArrows(plan: ImportPlan, projectId: Id, newIds: Map<number
         start_dy: relationship.startDy,
         end_dx: relationship.endDx,
         end_dy: relationship.endDy,
+        generated_tag: tagOf(relationship.generatedTag),
       });
     } catch (failure) {
       console.error("[import-project] failed to create relationship", failure);
@@ -54,11 +58,34 @@ async function restoreArrows(plan: ImportPlan, projectId: Id, newIds: Map<number
   }
 }
 
+/** The name a card of the package shows: its display name, else its file name. */
+function cardName(node: PackageNode): string {
+  return node.displayName || node.fileName || `Node ${node.id}`;
+}
+
+/** Cards left out of an import because their files were missing when the package was made. */
+export interface LeftOutCards {
+  count: number;
+  names: string[];
+}
+
+export interface ImportedPackage {
+  project: Project;
+  leftOut: LeftOutCards;
+}
+
+function leftOutCards(plan: ImportPlan, missing: readonly number[], restored: ReadonlyMap<number, string>): LeftOutCards {
+  const gone = new Set(missing);
+  const cards = plan.nodes.filter((node) => node.id !== null && gone.has(node.id) && !restored.has(node.id));
+  return { count: cards.length, names: cards.map(cardName) };
+}
+
 /**
  * Runs an import from the two dialogs on. `onRestoring` is called once both were answered, before
- * the package is read; the answer is the new project, or null when the user cancelled a dialog.
+ * the package is read; the answer is the new project with the cards that were left out for want of
+ * their files, or null when the user cancelled a dialog.
  */
-export async function importProjectPackage(onRestoring: () => void): Promise<Project | null> {
+export async function importProjectPackage(onRestoring: () => void): Promise<ImportedPackage | null> {
   const picked = await chooseToOpen({
     multiple: false,
     filters: [{ name: PACKAGE_FILTER_NAME, extensions: ["quillory", "json"] }],
@@ -100,6 +127,9 @@ export async function importProjectPackage(onRestoring: () => void): Promise<Pro
   }
 
   const placed = plan.nodes.filter((node) => node.id !== null && restored.has(node.id));
+  const restoredPaths = new Map<string, string>();
+  for (const node of placed) if (node.filePath !== null) restoredPaths.set(node.filePath, restored.get(node.id as number) as string);
+  const tagOf = importedTags(project.id, restoredPaths);
   const newIds = new Map<number, Id>();
   if (placed.length > 0) {
     const added = await useNodeStore.getState().addNodes(
@@ -109,6 +139,7 @@ export async function importProjectPackage(onRestoring: () => void): Promise<Pro
         posX: node.posX,
         posY: node.posY,
         displayName: node.displayName || null,
+        generatedTag: tagOf(node.generatedTag),
       })),
     );
     placed.forEach((node, index) => {
@@ -116,11 +147,11 @@ export async function importProjectPackage(onRestoring: () => void): Promise<Pro
     });
   }
   await restoreNotesAndTags(plan, newIds);
-  await restoreArrows(plan, project.id, newIds);
+  await restoreArrows(plan, project.id, newIds, tagOf);
 
   await Promise.all([
     useNodeStore.getState().loadNodes(project.id),
     useRelationshipStore.getState().loadRelationships(project.id),
   ]);
-  return project;
+  return { project, leftOut: leftOutCards(plan, files.missing ?? [], restored) };
 }

@@ -9,6 +9,8 @@ export interface NewNodeInput {
   posX: number;
   posY: number;
   displayName?: string | null;
+  /** Only for a card that belongs to a generated view again (an undo, an import); sent only when set. */
+  generatedTag?: string | null;
 }
 
 export interface NodeState {
@@ -47,6 +49,7 @@ export const useNodeStore = create<NodeState>()((set, get) => ({
         posX: input.posX,
         posY: input.posY,
         displayName: input.displayName ?? null,
+        ...(input.generatedTag ? { generatedTag: input.generatedTag } : {}),
       })),
     };
     console.debug("[nodes] addNodes payload", payload);

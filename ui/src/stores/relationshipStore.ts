@@ -16,6 +16,8 @@ export interface NewRelationshipArgs {
   start_dy?: number;
   end_dx?: number;
   end_dy?: number;
+  /** Only for an arrow that belongs to a generated view again (an undo, an import); sent only when set. */
+  generated_tag?: string | null;
 }
 
 export type RelationshipPatch = Partial<
@@ -72,6 +74,7 @@ export const useRelationshipStore = create<RelationshipState>()((set) => ({
         startDy: args.start_dy ?? 0,
         endDx: args.end_dx ?? 0,
         endDy: args.end_dy ?? 0,
+        ...(args.generated_tag ? { generatedTag: args.generated_tag } : {}),
       });
       // An arrow of a project that is no longer open stays out of the board, as cards do.
       if (useProjectStore.getState().currentProjectId === args.project_id) {

@@ -18,9 +18,13 @@ export interface PositionEntry {
 
 const nodes = () => useNodeStore.getState();
 
-/** The arguments that draw a deleted arrow again between the given cards. */
+/**
+ * The arguments that draw a deleted arrow again between the given cards; an arrow of a generated view
+ * belongs to its view again, so that regrowing or clearing the view takes it along.
+ */
 function argsToRecreate(projectId: Id, r: Relationship, sourceId: Id, targetId: Id): NewRelationshipArgs {
   return {
+    ...(r.generatedTag ? { generated_tag: r.generatedTag } : {}),
     project_id: projectId,
     source_id: sourceId,
     target_id: targetId,
@@ -84,6 +88,8 @@ export class NodesDeletedCommand implements UndoCommand {
     const inputs: NewNodeInput[] = this.deletedNodes.map((node) => {
       const input: NewNodeInput = { path: node.filePath, posX: node.posX, posY: node.posY };
       if (node.displayName) input.displayName = node.displayName;
+      // A card of a generated view returns to its view: regrowing replaces it and clearing removes it.
+      if (node.generatedTag) input.generatedTag = node.generatedTag;
       return input;
     });
     const added = await nodes().addNodes(this.projectId, inputs);

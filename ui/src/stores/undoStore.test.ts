@@ -51,7 +51,9 @@ function fakeDatabase(bridge: FakeBridge) {
     throw `${what} not found`;
   };
   bridge.handle("add_nodes", (args) => {
-    const payload = args.payload as { nodes: { path: string; posX: number; posY: number; displayName: string | null }[] };
+    const payload = args.payload as {
+      nodes: { path: string; posX: number; posY: number; displayName: string | null; generatedTag?: string }[];
+    };
     return payload.nodes.map((input) => {
       const id = db.nextId++;
       const record = nodeRecord(id, {
@@ -60,6 +62,7 @@ function fakeDatabase(bridge: FakeBridge) {
         posX: input.posX,
         posY: input.posY,
         displayName: input.displayName ?? "",
+        generatedTag: input.generatedTag ?? null,
       });
       db.nodes.set(id, record);
       return record;
@@ -272,6 +275,39 @@ describe("the six kinds through the stores and the native side", () => {
     await store.redo();
     expect(useNodeStore.getState().nodes.map((n) => n.id)).toEqual([3]);
     expect(useRelationshipStore.getState().relationships).toEqual([]);
+  });
+
+  it("undoing a deletion gives the cards and arrows of a generated view back their tag, and drawn ones none", async () => {
+    const tag = "tree://7::/docs";
+    const folder = nodeRecord(1, { filePath: "/docs", fileType: "FOLDER" });
+    const grown = nodeRecord(2, { generatedTag: tag });
+    const drawnTo = nodeRecord(3);
+    const branch = { ...relationshipRecord(10, 1, 2), generatedTag: tag };
+    const drawn = relationshipRecord(11, 2, 3);
+    seed(db, [folder, grown, drawnTo], [branch, drawn]);
+    await useNodeStore.getState().deleteNodes([2]);
+    const store = useUndoStore.getState();
+    store.push(new NodesDeletedCommand(PROJECT, [grown], [branch, drawn]));
+
+    await store.undo();
+    expect((bridge.callsOf("add_nodes")[0].payload as { nodes: unknown[] }).nodes).toEqual([
+      { path: grown.filePath, posX: 0, posY: 0, displayName: null, generatedTag: tag },
+    ]);
+    const [back] = useNodeStore.getState().nodes.filter((n) => n.filePath === grown.filePath);
+    expect(back.generatedTag).toBe(tag);
+    const sent = bridge.callsOf("create_relationship");
+    expect(sent.map((args) => [args.sourceId, args.targetId, args.generatedTag])).toEqual([
+      [1, back.id, tag],
+      [back.id, 3, undefined],
+    ]);
+    expect("generatedTag" in sent[1]).toBe(false);
+
+    // An arrow of the view deleted on its own comes back into the view too.
+    const arrow = useRelationshipStore.getState().relationships.find((r) => r.generatedTag === tag)!;
+    await useRelationshipStore.getState().deleteRelationship(arrow.id);
+    store.push(new RelationshipDeletedCommand(PROJECT, arrow));
+    await store.undo();
+    expect(bridge.callsOf("create_relationship")[2]).toMatchObject({ sourceId: 1, targetId: back.id, generatedTag: tag });
   });
 
   it("deletes a drawn arrow and draws it again", async () => {

@@ -115,26 +115,32 @@ TEST_F(CommandsTest, NodeCommandsPassValuesThroughUntrimmed) {
     EXPECT_EQ(ok("list_nodes", {{"projectId", project}}), Json::array());
 }
 
-TEST_F(CommandsTest, RelationshipsCarryNoGeneratedTagAndDeleteAnswersNull) {
+TEST_F(CommandsTest, RelationshipsTakeAGeneratedTagOnlyWhenGivenAndDeleteAnswersNull) {
     const std::int64_t project = create_project();
     const Json nodes = add_nodes(project, {write_file("a.txt", "a"), write_file("b.txt", "b")});
-    const Json arrow = ok("create_relationship", {{"projectId", project},
-                                                  {"sourceId", nodes[0]["id"]},
-                                                  {"targetId", nodes[1]["id"]},
-                                                  {"type", "cites"},
-                                                  {"bidirectional", true},
-                                                  {"controlX", 1},
-                                                  {"controlY", 2},
-                                                  {"startDx", 3},
-                                                  {"startDy", 4},
-                                                  {"endDx", 5},
-                                                  {"endDy", 6.5},
-                                                  {"generatedTag", "tree://1::/x"}});
-    EXPECT_EQ(arrow["generatedTag"], nullptr);
+    const Json drawn = {{"projectId", project}, {"sourceId", nodes[0]["id"]}, {"targetId", nodes[1]["id"]},
+                        {"type", "cites"}, {"bidirectional", true}, {"controlX", 1}, {"controlY", 2},
+                        {"startDx", 3}, {"startDy", 4}, {"endDx", 5}, {"endDy", 6.5}};
+    // What the page sends for an arrow the user draws has no tag; a null tag is none as well.
+    Json with_null = drawn;
+    with_null["generatedTag"] = nullptr;
+    for (const Json& args : {drawn, with_null}) {
+        const Json plain = ok("create_relationship", args);
+        EXPECT_EQ(plain["generatedTag"], nullptr);
+        EXPECT_EQ(ok("delete_relationship", {{"id", plain["id"]}}), Json(nullptr));
+    }
+    Json tagged = drawn;
+    tagged["generatedTag"] = "tree://1::/x";
+    const Json arrow = ok("create_relationship", tagged);
+    EXPECT_EQ(arrow["generatedTag"], "tree://1::/x");
     EXPECT_EQ(arrow["endDy"], 6.5);
+    Json wrong = drawn;
+    wrong["generatedTag"] = 7;
+    EXPECT_TRUE(error("create_relationship", wrong).starts_with("invalid args `generatedTag` for command `create_relationship`"));
     const Json updated = ok("update_relationship", {{"id", arrow["id"]}, {"type", ""}, {"controlX", nullptr}});
     EXPECT_EQ(updated["type"], "");
     EXPECT_EQ(updated["controlX"], 1.0);
+    EXPECT_EQ(updated["generatedTag"], "tree://1::/x");
     EXPECT_EQ(ok("list_relationships", {{"projectId", project}}), Json::array({updated}));
     EXPECT_EQ(ok("delete_relationship", {{"id", arrow["id"]}}), Json(nullptr));
     EXPECT_EQ(ok("delete_relationship", {{"id", arrow["id"]}}), Json(nullptr));

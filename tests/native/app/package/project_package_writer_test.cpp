@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "app/package/atomic_file_replacement.hpp"
 #include "app/json/indented_json_file_writer.hpp"
@@ -130,6 +131,48 @@ TEST_F(ProjectPackageWriterTest, WritesTheCompactPackageIndentedAsThePageWould) 
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(files())) names.push_back(entry.path().filename().string());
     EXPECT_EQ(std::ranges::count_if(names, [](const std::string& name) { return name.starts_with("."); }), 0);
+}
+
+TEST_F(ProjectPackageWriterTest, CardsWhoseFilesAreGoneOrUnreadableAreMarkedAndCounted) {
+    const std::int64_t id = create_project();
+    fs::create_directories(files() / "folder");
+    // A pipe is never read into a package, whoever runs the export.
+    ASSERT_EQ(::mkfifo((files() / "pipe.txt").c_str(), 0644), 0);
+    const Json nodes = add_nodes(id, {write_file("kept.txt", "kept"), write_file("empty.txt", ""),
+                                      (files() / "folder").string(), write_file("vanished.txt", "gone"),
+                                      (files() / "pipe.txt").string()});
+    ok("rename_node", {{"id", nodes[3]["id"]}, {"displayName", "Lost draft"}});
+    fs::remove(files() / "vanished.txt");
+
+    const fs::path target = files() / "out.quillory";
+    const auto written = write_project_package(id, {}, target, {});
+    ASSERT_TRUE(written) << written.error();
+    EXPECT_EQ(written->unreadable_files, 2u);
+    std::vector<std::string> names = written->first_unreadable_names;
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"Lost draft", "pipe.txt"}));
+
+    const Json package = Json::parse(read_all(target));
+    std::map<std::string, Json> entries;
+    for (const Json& entry : package["files"]) entries[entry["fileName"].get<std::string>()] = entry;
+    struct Case { const char* name; bool missing; Json content; };
+    for (const Case& c : {Case{"kept.txt", false, "a2VwdA=="}, Case{"empty.txt", false, ""}, Case{"folder", false, nullptr},
+                          Case{"vanished.txt", true, nullptr}, Case{"pipe.txt", true, nullptr}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(entries.count(c.name), 1u);
+        EXPECT_EQ(entries[c.name]["missing"], c.missing);
+        EXPECT_EQ(entries[c.name]["contentBase64"], c.content);
+    }
+
+    // However many are lost, all are counted and the first few named.
+    std::vector<std::string> lost;
+    for (int i = 0; i < 12; ++i) lost.push_back(write_file("lost-" + std::to_string(i) + ".txt", "x"));
+    add_nodes(id, lost);
+    for (const std::string& path : lost) fs::remove(path);
+    const auto many = write_project_package(id, {}, target, {});
+    ASSERT_TRUE(many) << many.error();
+    EXPECT_EQ(many->unreadable_files, 14u);
+    EXPECT_EQ(many->first_unreadable_names.size(), kNamedUnreadableFiles);
 }
 
 TEST_F(ProjectPackageWriterTest, AFailedWriteLeavesNoFileAndKeepsAnExistingOne) {

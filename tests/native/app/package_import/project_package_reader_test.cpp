@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "app/package_import/project_package_reader.hpp"
 #include "app/package/project_package_writer.hpp"
@@ -84,6 +86,56 @@ TEST_F(ProjectPackageReaderTest, AnExportedPackageRestoresByteForByteWithItsTime
     EXPECT_EQ(paths[nodes[1]["id"].get<std::int64_t>()], (parent / "Case" / "sub" / "y.bin").string());
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back().first, progress.back().second) << "both passes end at the whole";
+}
+
+TEST_F(ProjectPackageReaderTest, AFileMissingWhenThePackageWasMadeIsNotRestoredAndItsNodeIsNamed) {
+    const std::int64_t project = create_project();
+    const std::string kept = write_file("case/kept.txt", "kept");
+    const std::string empty = write_file("case/empty.txt", "");
+    const std::string vanished = write_file("case/vanished.txt", "gone");
+    const Json nodes = add_nodes(project, {kept, empty, vanished});
+    fs::remove(vanished);
+    const fs::path package = files() / "out.quillory";
+    ASSERT_TRUE(write_project_package(project, {}, package, {}));
+
+    auto checked = check_project_package(package, {});
+    ASSERT_TRUE(checked) << checked.error();
+    const fs::path parent = restore_folder();
+    auto restored = restore_project_package(*checked, parent, "Case", {});
+    ASSERT_TRUE(restored) << restored.error();
+    EXPECT_EQ(tree(parent / "Case"), (std::vector<std::string>{"empty.txt", "kept.txt"}));
+    EXPECT_EQ(read_all(parent / "Case" / "empty.txt"), "");
+    std::vector<std::int64_t> placed;
+    for (const auto& [node_id, path] : restored->node_paths) placed.push_back(node_id.get<std::int64_t>());
+    std::ranges::sort(placed);
+    EXPECT_EQ(placed, (std::vector<std::int64_t>{nodes[0]["id"].get<std::int64_t>(), nodes[1]["id"].get<std::int64_t>()}));
+    EXPECT_EQ(restored->missing_node_ids, std::vector<Json>{nodes[2]["id"]});
+}
+
+TEST_F(ProjectPackageReaderTest, OnlyAFileMarkedMissingWithoutBytesWritesNothing) {
+    const auto marked = [](Json entry, Json missing) {
+        entry["missing"] = missing;
+        return entry;
+    };
+    const Json files = Json::array({
+        marked(file_entry(1, "/case/gone.txt", nullptr), true),
+        marked(file_entry(2, "/case/empty.txt", nullptr), false),
+        file_entry(3, "/case/unmarked.txt", nullptr),
+        marked(file_entry(4, "/case/read-anyway.txt", "aGk="), true),
+        marked(file_entry(5, "/case/folder", nullptr, true), true),
+        marked(file_entry(6, "/case/not-a-flag.txt", nullptr), "true"),
+        marked(file_entry(7, "/case/sub/only-gone.txt", nullptr), true),
+    });
+    auto checked = check_project_package(package_file(files), {});
+    ASSERT_TRUE(checked) << checked.error();
+    const fs::path parent = restore_folder();
+    auto restored = restore_project_package(*checked, parent, "Case", {});
+    ASSERT_TRUE(restored) << restored.error();
+    EXPECT_EQ(tree(parent / "Case"), (std::vector<std::string>{"empty.txt", "folder", "not-a-flag.txt", "read-anyway.txt",
+                                                                "unmarked.txt"}));
+    EXPECT_EQ(read_all(parent / "Case" / "read-anyway.txt"), "hi");
+    EXPECT_EQ(restored->missing_node_ids, (std::vector<Json>{1, 7}));
+    EXPECT_EQ(restored->node_paths.size(), 5u);
 }
 
 TEST_F(ProjectPackageReaderTest, RefusesAPackageThatCannotBeRestoredSafelyBeforeWritingAnything) {

@@ -208,6 +208,13 @@ TEST(RecordJsonTest, ViewsWriteEmptyListsAsEmptyArrays) {
                                       to_json_text(sample_relationship()) +
                                       R"(],"tag":"t","removedNodeIds":[1,2],"removedRelationshipIds":[9]})");
 
+    // Entries left out for their names are listed after the rest, and only when there are any.
+    db::GeneratedView skipping = empty;
+    skipping.skippedPaths = {"/tmp/bad \xEF\xBF\xBD.txt", "/tmp/sub/\xEF\xBF\xBD"};
+    EXPECT_EQ(to_json_text(skipping),
+              R"({"nodes":[],"relationships":[],"tag":"timeline://3::/tmp","removedNodeIds":[],"removedRelationshipIds":[],)"
+              "\"skippedPaths\":[\"/tmp/bad \xEF\xBF\xBD.txt\",\"/tmp/sub/\xEF\xBF\xBD\"]}");
+
     db::ClearedView cleared;
     cleared.tag = "tree://1::/x";
     cleared.removedNodeIds = {5};
