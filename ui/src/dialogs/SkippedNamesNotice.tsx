@@ -1,4 +1,4 @@
-import { lastComponent } from "../board/input/dropPlacement";
+import { lastComponent } from "../shared/pathNames";
 import { NamesNotice } from "./NamesNotice";
 
 /** Where the left-out items came from: a drop onto the board, or the folder of a generated view. */

@@ -1,3 +1,4 @@
+import { lastComponent } from "../../shared/pathNames";
 import { DROP_CASCADE_OFFSET } from "../view/constants";
 import type { Point } from "../view/viewMath";
 
@@ -11,11 +12,6 @@ export interface DropPlan {
   inputs: DropInput[];
   /** some dropped item was hidden (its name starts with a dot) and was left out */
   hadHidden: boolean;
-}
-
-/** The name after the last "/" ("\" is an ordinary character in names here). */
-export function lastComponent(path: string): string {
-  return path.slice(path.lastIndexOf("/") + 1);
 }
 
 /**
