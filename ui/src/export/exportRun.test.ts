@@ -53,14 +53,15 @@ function services(savePath: string | null = "/home/u/Downloads/out") {
 function subject(fields: Partial<ExportSubject> = {}, size = { width: 40, height: 30, reducedToPercent: undefined as number | undefined }) {
   const rendered: CanvasExportOptions[] = [];
   const board = {
-    exportCanvas: async (options: CanvasExportOptions, receive: BandReceiver) => {
+    exportCanvas: async (options: CanvasExportOptions, bands: BandReceiver) => {
       rendered.push(options);
       const { width, height } = size;
       const all = boardPixels(width, height);
       // Bands of 7 rows: a first, middle and a shorter last band.
       for (const band of imageBands(width, height, width * 7)) {
         const data = all.slice(band.top * width * 4, (band.top + band.rows) * width * 4);
-        await receive({ top: band.top, pixels: { data, width, height: band.rows } as ImageData, width, height });
+        await bands.pause();
+        await bands.receive({ top: band.top, pixels: { data, width, height: band.rows } as ImageData, width, height });
       }
       return { width, height, ...(size.reducedToPercent === undefined ? {} : { reducedToPercent: size.reducedToPercent }) };
     },
@@ -90,7 +91,8 @@ describe("exportImage", () => {
     expect([png.width, png.height]).toEqual([40, 30]);
     expect(png.pixels).toEqual(new Uint8Array(boardPixels(40, 30)));
     // The image was drawn, band by band, before the save dialog opened.
-    expect(steps.filter((step) => step.step === "image").map((step) => step.step === "image" && step.rowsDone)).toEqual([7, 14, 21, 28, 30]);
+    const rowsDone = steps.flatMap((step) => (step.step === "image" ? [step.rowsDone] : []));
+    expect([...new Set(rowsDone)]).toEqual([0, 7, 14, 21, 28, 30]);
     expect(events).toEqual(["save dialog"]);
     expect(memory.open.size).toBe(0);
     expect(host.alert).not.toHaveBeenCalled();

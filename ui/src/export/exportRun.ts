@@ -67,10 +67,15 @@ async function withStagedImage(
   const pool = services.encoders();
   let writer: StagedImageWriter | null = null;
   try {
-    const image = await board.exportCanvas(options, async (band) => {
-      writer ??= stagedImageWriter(encoding, band.width, band.height, services.files, pool);
-      await writer.receive(band);
-      await services.checkpoint({ step: "image", rowsDone: band.top + band.pixels.height, rows: band.height });
+    let drawing: ExportStep = { step: "image", rowsDone: 0, rows: 1 };
+    const image = await board.exportCanvas(options, {
+      async receive(band) {
+        writer ??= stagedImageWriter(encoding, band.width, band.height, services.files, pool);
+        await writer.receive(band);
+        drawing = { step: "image", rowsDone: band.top + band.pixels.height, rows: band.height };
+        await services.checkpoint(drawing);
+      },
+      pause: () => services.checkpoint(drawing),
     });
     if (!writer) throw new Error("the board was rendered into no image");
     const staged = await (writer as StagedImageWriter).finish();

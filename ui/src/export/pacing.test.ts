@@ -38,7 +38,7 @@ describe("pacedSteps", () => {
     expect(log).toEqual(["show layout1", "pause", "show image", "pause", "show pages1", "pause", "show file", "pause"]);
   });
 
-  it("counts a slice from the end of the pause, and lengthens it while the window paints slowly", async () => {
+  it("counts a slice from the end of the pause, and lengthens it while the window paints slowly, up to a limit", async () => {
     let clock = 0;
     let paint = 0;
     const log: number[] = [];
@@ -54,16 +54,21 @@ describe("pacedSteps", () => {
         clock += ms;
       }
     };
-    // Paints of 20 ms: slices of 12 x 20 = 240 ms, counted from the end of each pause.
-    paint = 20;
+    // Paints of 15 ms: slices of 12 x 15 = 180 ms, counted from the end of each pause.
+    paint = 15;
     await work([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11], 50);
-    expect(log).toEqual([1, 6, 11]);
-    // Quick paints shorten the slices again as the smoothed cost falls (15, 11.25, 8.4 ms...):
-    // 240, then 180, 135, 101 and at least 100 ms.
+    expect(log).toEqual([1, 5, 9]);
+    // Quick paints shorten the slices again as the smoothed cost falls (11.25, 8.4 ms...): 135,
+    // then 101 and at least 100 ms.
     paint = 0;
     log.length = 0;
     await work([12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28], 50);
-    expect(log).toEqual([16, 20, 23, 26, 28]);
+    expect(log).toEqual([13, 16, 19, 21, 23, 25, 27]);
+    // Paints of 100 ms would make slices of 1.2 s: the window is given back every 200 ms all the same.
+    paint = 100;
+    log.length = 0;
+    await work([29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41], 50);
+    expect(log).toEqual([29, 33, 37, 41]);
   });
 });
 

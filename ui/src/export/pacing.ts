@@ -24,6 +24,9 @@ export const SLICE_MS = 100;
  */
 export const WORK_PER_PAUSE = 12;
 
+/** However slowly the window paints, it is given back at least this often. */
+export const MAX_SLICE_MS = 200;
+
 export interface PacingOptions {
   sliceMs?: number;
   now?: () => number;
@@ -34,7 +37,7 @@ export interface PacingOptions {
  * A checkpoint for work that reports its steps: called at each step, it gives the window back
  * (showing the step first) once a slice of work has passed since it last did, or when the kind of
  * step changes, and otherwise returns at once. A slice lasts `sliceMs`, or longer where the pauses
- * take long (see `WORK_PER_PAUSE`).
+ * take long (see `WORK_PER_PAUSE`), up to `MAX_SLICE_MS`.
  */
 export function pacedSteps<Step extends { step: string }>(
   show: (step: Step) => void,
@@ -54,6 +57,6 @@ export function pacedSteps<Step extends { step: string }>(
     const took = sliceStart - pausing;
     // Smoothed: one slow paint does not stretch the slices for long.
     pauseCost = pauseCost === null ? took : (3 * pauseCost + took) / 4;
-    slice = Math.max(sliceMs, WORK_PER_PAUSE * pauseCost);
+    slice = Math.min(Math.max(sliceMs, MAX_SLICE_MS), Math.max(sliceMs, WORK_PER_PAUSE * pauseCost));
   };
 }

@@ -55,8 +55,13 @@ export interface DrawnBand {
   height: number;
 }
 
-/** Takes each drawn band, in order; the next band is drawn once the promise settles. */
-export type BandReceiver = (band: DrawnBand) => Promise<void>;
+/** Where the drawn bands go. */
+export interface BandReceiver {
+  /** Takes each drawn band, in order; the next band is drawn once the promise settles. */
+  receive(band: DrawnBand): Promise<void>;
+  /** Called between drawing a band and reading its pixels back: the window may be given back. */
+  pause(): Promise<void>;
+}
 
 /** Board units beyond a band's rows that a child may reach and still be drawn (antialiasing, rounding). */
 const BAND_MARGIN = 2;
@@ -100,7 +105,7 @@ export function holdScreenDrawing(stage: Konva.Stage): () => void {
 /**
  * Draws the stage's visible layers, bottom to top, at the export's scale and position into the
  * image one band of rows at a time, on one canvas of a band's size (pixel ratio 1), and hands each
- * band's pixels to `receive`. Before each band, `showBand` is told the part of the board the band
+ * band's pixels to `bands`. Before each band, `showBand` is told the part of the board the band
  * shows, and puts what meets it into the scene. While the band is drawn the stage stands at the
  * export's scale and the band's offset, and only the layers' children that reach into the band are
  * drawn; the stage is put back before the window paints again. No layer of the board blends with a
@@ -110,15 +115,15 @@ export function holdScreenDrawing(stage: Konva.Stage): () => void {
 export async function renderStageBands(
   stage: Konva.Stage,
   placement: FittedPlacement,
-  receive: BandReceiver,
+  bands: BandReceiver,
   showBand: (area: BoardArea) => void,
 ): Promise<void> {
   const { width, height, scale } = placement;
-  const bands = imageBands(width, height);
-  if (bands.length === 0) throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
-  const canvas = new SceneCanvas({ width, height: bands[0].rows, pixelRatio: 1 });
+  const cut = imageBands(width, height);
+  if (cut.length === 0) throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
+  const canvas = new SceneCanvas({ width, height: cut[0].rows, pixelRatio: 1 });
   try {
-    for (const band of bands) {
+    for (const band of cut) {
       const area = {
         left: -placement.stageX / scale,
         top: (band.top - placement.stageY) / scale,
@@ -142,11 +147,12 @@ export async function renderStageBands(
           }
         }
       });
+      await bands.pause();
       const pixels = context.getImageData(0, 0, width, band.rows);
       if (pixels.width !== width || pixels.height !== band.rows) {
         throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
       }
-      await receive({ top: band.top, pixels, width, height });
+      await bands.receive({ top: band.top, pixels, width, height });
     }
   } finally {
     canvas._releaseIsolationCanvas();
