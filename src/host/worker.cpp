@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "app/desktop/guarded_work.hpp"
+
 namespace quillory::host {
 namespace {
 
@@ -28,7 +30,7 @@ void run_on_worker(std::function<std::expected<std::string, std::string>()> work
     g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<Job*>(data); });
     g_task_run_in_thread(task, [](GTask* task, gpointer, gpointer data, GCancellable*) {
         auto* job = static_cast<Job*>(data);
-        job->result = job->work();
+        job->result = app::run_guarded(job->work);
         g_task_return_boolean(task, TRUE);
     });
     g_object_unref(task);

@@ -10,7 +10,8 @@
 namespace quillory::host {
 
 // `work` runs on a worker thread and must not touch GTK or WebKit; its JSON text or message settles
-// `reply` back on the main thread.
+// `reply` back on the main thread. An exception it throws rejects the call with its message, and the
+// program goes on.
 void run_on_worker(std::function<std::expected<std::string, std::string>()> work, Reply reply);
 
 }  // namespace quillory::host

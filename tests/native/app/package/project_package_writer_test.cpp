@@ -11,7 +11,7 @@
 
 #include "app/package/atomic_file_replacement.hpp"
 #include "app/json/indented_json_file_writer.hpp"
-#include "app/package/program_leftovers.hpp"
+#include "app/owned_files/program_leftovers.hpp"
 #include "app/package/project_package_writer.hpp"
 #include "../command_test_support.hpp"
 

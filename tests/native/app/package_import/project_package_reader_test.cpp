@@ -12,7 +12,7 @@
 #include "app/package_import/project_package_reader.hpp"
 #include "app/package/project_package_writer.hpp"
 #include "app/package_import/opened_package.hpp"
-#include "app/package/program_leftovers.hpp"
+#include "app/owned_files/program_leftovers.hpp"
 #include "../command_test_support.hpp"
 
 namespace quillory::app::testing {
