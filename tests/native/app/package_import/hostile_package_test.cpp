@@ -339,12 +339,18 @@ TEST_F(HostilePackageTest, ChecksPackagesOfOneHugeNameOrMillionsOfEntriesInBound
         const int code = run_in_child([&, refused = refused, count = count] {
             const rlimit limit{address_space_in_use() + kHeadroom, address_space_in_use() + kHeadroom};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-            auto checked = check_project_package(path, {});
-            if (refused) ::_exit(!checked && checked.error() == kInvalidPackage ? 0 : 1);
-            // Every entry names the same empty file: one is kept, and all are counted.
-            ::_exit(checked && checked->plan.entries.size() == 1 && checked->plan.entry_count == count ? 0 : 2);
+            // Nothing may leave the child: the test's own handler would go on running in it.
+            try {
+                auto checked = check_project_package(path, {});
+                if (refused) ::_exit(!checked && checked.error() == kInvalidPackage ? 0 : 1);
+                // Every entry names the same empty file: one is kept, and all are counted.
+                ::_exit(checked && checked->plan.entries.size() == 1 && checked->plan.entry_count == count ? 0 : 2);
+            } catch (...) {
+                ::_exit(4);
+            }
         });
-        EXPECT_EQ(code, 0) << what << " (1: not refused, 2: not checked as it stands, -1: the process died)";
+        EXPECT_EQ(code, 0) << what << " (1: not refused, 2: not checked as it stands, 4: out of memory or another "
+                                      "exception, -1: the process died)";
         fs::remove(path);
     }
 }
