@@ -311,13 +311,17 @@ TEST_F(ProjectPackageReaderTest, ImportsRacingIntoOneFolderEachGetAWholeFolderOf
     ASSERT_TRUE(checked) << checked.error();
     const fs::path parent = restore_folder();
     constexpr int kProcesses = 4;
-    constexpr int kImports = 150;
+    constexpr int kImports = 250;
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
         const pid_t child = ::fork();
         if (child == 0) {
             int failed = 0;
-            for (int i = 0; i < kImports; ++i) failed += restore_project_package(*checked, parent, "Case", {}) ? 0 : 1;
+            try {
+                for (int i = 0; i < kImports; ++i) failed += restore_project_package(*checked, parent, "Case", {}) ? 0 : 1;
+            } catch (...) {
+                ::_exit(101);  // nothing may leave the child: the test's own handler would go on running in it
+            }
             ::_exit(std::min(failed, 100));
         }
         children.push_back(child);
