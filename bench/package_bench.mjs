@@ -11,10 +11,14 @@
 //     goal at most 256 MiB, that is, not growing with the package;
 //   package_check_1m_entries_peak_mib: the same growth while the import checks a package of 1,000,000
 //     tiny file entries (57 MB), whose records the page then refuses, so that only the check runs;
-//     goal at most 256 MiB.
+//     goal at most 256 MiB;
+//   package_check_hostile_peak_mib: the highest of the same growths over three hostile packages: one
+//     node id holding an array of ten million empty objects (30 MB), the same at 99 MB, and ten
+//     million empty entries (30 MB); each is refused or checked and the program goes on; goal at
+//     most 256 MiB.
 import { spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, open, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chooseInFileDialog, fileChooserEnv, nextAlert, recordAlerts } from "../tests/e2e/lib/nativeDialogs.mjs";
@@ -200,10 +204,63 @@ async function measureCheck(app, scratch) {
   await rm(work, { recursive: true, force: true });
 }
 
+// Each hostile package: its files array is `head`, `count` empty objects and `tail`.
+const HOSTILE = [
+  { name: "30 MB of objects in one node id", head: '[{"nodeId":[', count: 10_000_000, tail: "]}]" },
+  { name: "99 MB of objects in one node id", head: '[{"nodeId":[', count: 33_000_000, tail: "]}]" },
+  { name: "ten million empty entries", head: "[", count: 10_000_000, tail: "]" },
+];
+
+async function writeHostile(file, { head, count, tail }) {
+  const out = await open(file, "w");
+  try {
+    // A node record the page refuses: an import whose check passes ends there too.
+    await out.write(`{"version":1,"project":{"name":"Hostile"},"nodes":[0],"relationships":[],"files":${head}`);
+    const perBlock = 1_000_000;
+    for (let written = 0; written < count; written += perBlock) {
+      const now = Math.min(perBlock, count - written);
+      const last = written + now === count;
+      await out.write(Buffer.alloc(now * 3 - (last ? 1 : 0), "{},"));
+    }
+    await out.write(`${tail}}`);
+  } finally {
+    await out.close();
+  }
+}
+
+async function measureHostile(app, scratch) {
+  const work = path.join(scratch, "hostile");
+  const restore = path.join(work, "restore");
+  await mkdir(restore, { recursive: true });
+  const pids = programProcesses(app.driver.pid);
+  // The alerts are recorded since measureCheck.
+  let highest = 0;
+  for (const hostile of HOSTILE) {
+    const packagePath = path.join(work, "hostile.quillory");
+    await writeHostile(packagePath, hostile);
+    const before = await startPeaks(pids);
+    await app.key("ctrl+shift+i");
+    await chooseInFileDialog("Open File", packagePath);
+    await chooseInFileDialog("Choose a folder to restore project files into", restore);
+    const alert = await nextAlert(app, { timeout: 600000 });
+    if (!alert.endsWith("Invalid project export")) throw new Error(`unexpected alert for ${hostile.name}: ${alert}`);
+    const peak = await peakGrowthMib(pids, before);
+    if ((await readdir(restore)).length !== 0) throw new Error(`the refused import of ${hostile.name} wrote files`);
+    // The program goes on: it answers a command after each.
+    await app.browser.executeAsync((done) => window.quillory.invoke("list_projects", {}).then(() => done(), done));
+    console.log(`${hostile.name} (${((await stat(packagePath)).size / 1e6).toFixed(0)} MB): peak growth ${peak.toFixed(0)} MiB`);
+    highest = Math.max(highest, peak);
+    await rm(packagePath);
+  }
+  console.log(`BENCH package_check_hostile_peak_mib ${highest.toFixed(0)} MiB goal <= ${MAX_PEAK_MIB}`);
+  await rm(work, { recursive: true, force: true });
+}
+
 const scratch = await mkdtemp(path.join(tmpdir(), "quillory-bench-package-"));
 const app = await startQuillory({ env: await fileChooserEnv(scratch) });
 try {
   await measureCheck(app, scratch);
+  await measureHostile(app, scratch);
   for (const size of SIZES) await measure(app, scratch, size);
 } finally {
   await app.stop();

@@ -10,6 +10,7 @@
 #include "app/config/permission_scope.hpp"
 #include "app/package_import/project_package_reader.hpp"
 #include "app/package/project_package_writer.hpp"
+#include "host/busy_flag.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
 #include "host/worker.hpp"
@@ -89,9 +90,8 @@ private:
             return;
         }
         run_on_worker([state = state_, work = std::move(work)]() {
-            auto answer = work();
-            state->running = false;
-            return answer;
+            const BusyFlagRelease release(state->running);
+            return work();
         }, std::move(reply));
     }
 

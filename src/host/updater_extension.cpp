@@ -15,6 +15,7 @@
 #include "app/update/https_client.hpp"
 #include "app/update/update_check.hpp"
 #include "app/update/update_install.hpp"
+#include "host/busy_flag.hpp"
 #include "host/extensions.hpp"
 #include "host/worker.hpp"
 #include "host/worker_events.hpp"
@@ -112,8 +113,8 @@ private:
         }
         const std::string channel = "updater://download/" + std::to_string(rid->get<int>());
         run_on_worker([state = state_, &host, channel, update = std::move(*update)]() -> std::expected<std::string, std::string> {
+            const BusyFlagRelease release(state->installing);
             auto result = install(host, channel, *state, update);
-            state->installing = false;
             if (!result) return std::unexpected(result.error());
             return std::string("null");
         }, std::move(reply));

@@ -2,8 +2,9 @@
 
 #include <gio/gio.h>
 
-#include <exception>
 #include <optional>
+
+#include "app/desktop/guarded_work.hpp"
 
 namespace quillory::host {
 namespace {
@@ -14,17 +15,6 @@ struct Job {
     std::function<void()> then;
     std::optional<std::expected<std::string, std::string>> result;
 };
-
-// The work's answer, with an exception taken for a failure: one must not end the program.
-std::expected<std::string, std::string> answer_of(const std::function<std::expected<std::string, std::string>()>& work) {
-    try {
-        return work();
-    } catch (const std::exception& error) {
-        return std::unexpected(std::string(error.what()));
-    } catch (...) {
-        return std::unexpected(std::string("The work failed"));
-    }
-}
 
 }  // namespace
 
@@ -43,7 +33,7 @@ void run_on_worker(std::function<std::expected<std::string, std::string>()> work
     g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<Job*>(data); });
     g_task_run_in_thread(task, [](GTask* task, gpointer, gpointer data, GCancellable*) {
         auto* job = static_cast<Job*>(data);
-        job->result = answer_of(job->work);
+        job->result = app::run_guarded(job->work);
         g_task_return_boolean(task, TRUE);
     });
     g_object_unref(task);

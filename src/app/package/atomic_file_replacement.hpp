@@ -1,12 +1,16 @@
 // A file written in the folder of its target that takes the target's place only once it is whole and
 // on disk. It has no name while it is written (O_TMPFILE), so a run that is killed leaves nothing
-// behind. On a file system without unnamed files it is written under a hidden name of the program's
-// own (".quillory-export-XXXXXX"); such leftovers of killed runs are removed when the next file
-// is made in that folder.
+// behind. On a file system without unnamed files it is written inside a working folder of the
+// program's own (".quillory-export-XXXXXX", an OwnedWorkingFolder); such leftovers of killed runs
+// are removed when the next file is made in that folder, and nothing else is.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "app/owned_files/owned_working_folder.hpp"
+#include "app/owned_files/unique_fd.hpp"
 
 namespace quillory::app {
 
@@ -23,10 +27,10 @@ public:
     ~AtomicFileReplacement();
 
     // The file to write, or -1 when it could not be made (see error()).
-    int fd() const { return fd_; }
+    int fd() const { return file_.get(); }
     int error() const { return error_; }
     // Whether the file has a name while it is written.
-    bool named() const { return !name_.empty(); }
+    bool named() const { return working_.has_value(); }
 
     // Puts the file on disk, puts it in place of the target (replacing an existing one) and puts that
     // on disk; errno on failure, 0 otherwise.
@@ -34,13 +38,13 @@ public:
 
 private:
     int link_into_place();
+    int open_working_folder();
 
-    int folder_fd_ = -1;
-    int fd_ = -1;
+    UniqueFd folder_;
+    UniqueFd file_;
+    std::optional<OwnedWorkingFolder> working_;  // where the file has its name, when it has one
     int error_ = 0;
     std::string target_name_;
-    std::string name_;  // the hidden name while written, empty for an unnamed file
-    bool kept_ = false;
 };
 
 }  // namespace quillory::app

@@ -9,40 +9,21 @@
 #include <utility>
 #include <vector>
 
+#include "app/owned_files/paths_beneath.hpp"
+#include "app/owned_files/unique_fd.hpp"
+
 namespace quillory::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using Descriptor = UniqueFd;
 
 std::string failure(std::string_view what, const fs::path& path, std::string_view reason) {
     return "failed to " + std::string(what) + " " + path.string() + ": " + std::string(reason);
 }
 
-std::string reason_of(int error) {
-    if (error == ELOOP) return "a symbolic link is in the way";
-    return std::generic_category().message(error);
-}
+std::string reason_of(int error) { return beneath_reason(error); }
 
 // The names of `target` below `folder`, or a message when `target` does not lie lexically below it
 // or names "." or ".." on the way. An empty list means `target` is `folder` itself.
@@ -75,23 +56,13 @@ std::expected<std::vector<std::string>, std::string> names_below(const fs::path&
 // `create`, missing ones are made first.
 std::expected<Descriptor, std::string> open_folders(const fs::path& folder, const std::vector<std::string>& names,
                                                    bool create, const fs::path& target, std::string_view what) {
-    Descriptor current(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!current.valid()) return std::unexpected(failure(what, target, reason_of(errno)));
-    for (const auto& name : names) {
-        if (create && ::mkdirat(current.get(), name.c_str(), 0777) != 0 && errno != EEXIST) {
-            return std::unexpected(failure(what, target, reason_of(errno)));
-        }
-        Descriptor next(::openat(current.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.valid()) {
-            // A link to a folder shows as "not a folder" here; say what it is.
-            const int error = errno;
-            struct stat status {};
-            const bool link = ::fstatat(current.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
-            return std::unexpected(failure(what, target, reason_of(link ? ELOOP : error)));
-        }
-        current = std::move(next);
-    }
-    return current;
+    Descriptor base(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!base.valid()) return std::unexpected(failure(what, target, reason_of(errno)));
+    std::string relative;
+    for (const auto& name : names) relative += (relative.empty() ? "" : "/") + name;
+    auto opened = open_folder_beneath(base.get(), relative, create);
+    if (!opened) return std::unexpected(failure(what, target, reason_of(opened.error())));
+    return std::move(*opened);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,8 @@
 #include <system_error>
 #include <utility>
 
-#include "app/package/program_leftovers.hpp"
+#include "app/owned_files/program_leftovers.hpp"
+#include "app/owned_files/rename_unless_taken.hpp"
 
 namespace quillory::app {
 
@@ -19,21 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kProjectName = "project";
+
 std::string failure(std::string_view what, const fs::path& path, int error) {
     return "failed to " + std::string(what) + " " + path.string() + ": " + std::generic_category().message(error);
-}
-
-// Renames `from` to `to` in `parent_fd` unless `to` exists: 0, EEXIST when taken, else errno.
-int rename_unless_taken(int parent_fd, const std::string& from, const std::string& to) {
-    if (::renameat2(parent_fd, from.c_str(), parent_fd, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    // A file system that cannot refuse to replace: the name is claimed with an empty folder, which
-    // the rename then replaces.
-    if (::mkdirat(parent_fd, to.c_str(), 0700) != 0) return errno;
-    if (::renameat(parent_fd, from.c_str(), parent_fd, to.c_str()) == 0) return 0;
-    const int error = errno;
-    ::unlinkat(parent_fd, to.c_str(), AT_REMOVEDIR);
-    return error;
 }
 
 // Flushes the open folder `fd` and every folder below it, never following a link: errno of the first
@@ -67,55 +56,38 @@ int sync_folders(int fd) {
 
 }  // namespace
 
-ImportWorkingFolder::ImportWorkingFolder(int parent_fd, int fd, fs::path parent, std::string name)
-    : parent_fd_(parent_fd), fd_(fd), parent_(std::move(parent)), name_(std::move(name)), path_(parent_ / name_) {}
-
-ImportWorkingFolder::ImportWorkingFolder(ImportWorkingFolder&& other) noexcept
-    : parent_fd_(std::exchange(other.parent_fd_, -1)),
-      fd_(std::exchange(other.fd_, -1)),
-      parent_(std::move(other.parent_)),
-      name_(std::move(other.name_)),
-      path_(std::move(other.path_)),
-      placed_(other.placed_) {}
-
-ImportWorkingFolder::~ImportWorkingFolder() {
-    if (parent_fd_ < 0) return;
-    if (!placed_) remove_folder_tree(parent_fd_, name_);
-    ::close(fd_);
-    ::close(parent_fd_);
-}
+ImportWorkingFolder::ImportWorkingFolder(OwnedWorkingFolder working, UniqueFd files, fs::path parent)
+    : working_(std::move(working)),
+      files_(std::move(files)),
+      parent_(std::move(parent)),
+      path_(parent_ / working_.name() / kProjectName) {}
 
 std::expected<ImportWorkingFolder, std::string> ImportWorkingFolder::create(const fs::path& parent) {
-    const int parent_fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent_fd < 0) return std::unexpected(failure("open", parent, errno));
-    remove_leftover_work(parent_fd, kImportWorkPrefix, WorkKind::folder);
-    auto name = make_hidden_name(kImportWorkPrefix, [parent_fd](const std::string& candidate) {
-        return ::mkdirat(parent_fd, candidate.c_str(), 0777) == 0 ? 0 : errno;
-    });
-    if (!name) {
-        ::close(parent_fd);
-        return std::unexpected(failure("create a folder in", parent, name.error()));
+    UniqueFd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent_fd.valid()) return std::unexpected(failure("open", parent, errno));
+    remove_leftover_work(parent_fd.get(), kImportWorkPrefix);
+    auto working = OwnedWorkingFolder::create(parent_fd.get(), kImportWorkPrefix);
+    if (!working) return std::unexpected(failure("create a working folder in", parent, working.error()));
+    if (::mkdirat(working->fd(), kProjectName, 0777) != 0) {
+        return std::unexpected(failure("create a folder in", parent / working->name(), errno));
     }
-    const int fd = ::openat(parent_fd, name->c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        if (fd >= 0) ::close(fd);
-        ::unlinkat(parent_fd, name->c_str(), AT_REMOVEDIR);
-        ::close(parent_fd);
-        return std::unexpected(failure("open", parent / *name, error));
-    }
-    return ImportWorkingFolder(parent_fd, fd, parent, std::move(*name));
+    UniqueFd files(::openat(working->fd(), kProjectName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!files.valid()) return std::unexpected(failure("open", parent / working->name() / kProjectName, errno));
+    return ImportWorkingFolder(std::move(*working), std::move(files), parent);
 }
 
 std::expected<fs::path, std::string> ImportWorkingFolder::move_into_place(const std::string& name) {
-    if (const int error = sync_folders(fd_); error != 0) return std::unexpected(failure("write", path_, error));
+    if (const int error = sync_folders(files_.get()); error != 0) return std::unexpected(failure("write", path_, error));
+    if (!working_.in_place()) {
+        return std::unexpected("The working folder " + (parent_ / working_.name()).string() +
+                               " was moved or replaced while the import ran");
+    }
     for (int attempt = 1;; ++attempt) {
         const std::string candidate = attempt == 1 ? name : name + " (" + std::to_string(attempt) + ")";
-        const int error = rename_unless_taken(parent_fd_, name_, candidate);
+        const int error = rename_unless_taken(working_.fd(), kProjectName, working_.parent_fd(), candidate);
         if (error == EEXIST || error == ENOTEMPTY) continue;
         if (error != 0) return std::unexpected(failure("create folder", parent_ / candidate, error));
-        placed_ = true;
-        if (::fsync(parent_fd_) != 0) return std::unexpected(failure("write", parent_, errno));
+        if (::fsync(working_.parent_fd()) != 0) return std::unexpected(failure("write", parent_, errno));
         return parent_ / candidate;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <cerrno>
 #include <new>
@@ -35,8 +36,10 @@ std::expected<std::shared_ptr<OpenedPackage>, std::string> OpenedPackage::open(c
 
 OpenedPackage::~OpenedPackage() { ::close(fd_); }
 
-std::expected<void, std::string> OpenedPackage::read_all(
-    const std::function<bool(std::string_view, std::uint64_t)>& take) const {
+std::expected<void, std::string> OpenedPackage::read_all(const std::function<bool(std::string_view, std::uint64_t)>& take) {
+    const bool first = !read_before_;
+    read_before_ = true;
+    if (!first && !hashed_) return std::unexpected(std::string(kPackageChanged));  // nothing to compare with
     ::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
     // Page-aligned: the kernel copies into a buffer that is not aligned to a cache line several
     // times slower, and malloc aligns to 16 bytes only.
@@ -45,15 +48,32 @@ std::expected<void, std::string> OpenedPackage::read_all(
     };
     const std::unique_ptr<char[], AlignedFree> block(new (std::align_val_t{kReadAlignment}) char[kReadBlock]);
     std::uint64_t read = 0;
-    for (;;) {
-        const ssize_t count = ::pread(fd_, block.get(), kReadBlock, static_cast<off_t>(read));
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) {
-            return std::unexpected("failed to read " + path_.string() + ": " + std::generic_category().message(errno));
+    for (std::size_t index = 0;; ++index) {
+        // Whole blocks, but for the last: both reads cut the file at the same places.
+        std::size_t filled = 0;
+        while (filled < kReadBlock) {
+            const ssize_t count = ::pread(fd_, block.get() + filled, kReadBlock - filled, static_cast<off_t>(read + filled));
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) {
+                return std::unexpected("failed to read " + path_.string() + ": " + std::generic_category().message(errno));
+            }
+            if (count == 0) break;
+            filled += static_cast<std::size_t>(count);
         }
-        if (count == 0) return {};
-        read += static_cast<std::uint64_t>(count);
-        if (!take(std::string_view(block.get(), static_cast<std::size_t>(count)), read)) return std::unexpected(std::string());
+        const bool end = filled == 0;
+        if (first) {
+            if (end) {
+                hashed_ = true;
+                return {};
+            }
+            block_hashes_.push_back(XXH3_64bits(block.get(), filled));
+        } else {
+            if (end != (index == block_hashes_.size())) return std::unexpected(std::string(kPackageChanged));
+            if (end) return {};
+            if (XXH3_64bits(block.get(), filled) != block_hashes_[index]) return std::unexpected(std::string(kPackageChanged));
+        }
+        read += filled;
+        if (!take(std::string_view(block.get(), filled), read)) return std::unexpected(std::string());
     }
 }
 

@@ -6,46 +6,32 @@ namespace quillory::app {
 
 namespace {
 
-bool is_windows_path(std::string_view path) {
-    const bool drive = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
-                       path[1] == ':' && path[2] == '\\';
-    return drive || path.starts_with("\\\\");
+std::size_t segment_count(std::string_view path) {
+    return path.empty() ? 0 : static_cast<std::size_t>(std::ranges::count(path, '/')) + 1;
 }
 
 }  // namespace
 
-std::vector<std::string> package_path_segments(std::string_view path) {
-    const std::string_view separators = is_windows_path(path) ? std::string_view("/\\") : std::string_view("/");
-    std::vector<std::string> segments;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find_first_of(separators, start), path.size());
-        if (end > start) segments.emplace_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return segments;
-}
-
-std::string joined_segments(const std::vector<std::string>& segments) {
-    std::string path;
-    for (const auto& segment : segments) {
-        if (!path.empty()) path.push_back('/');
-        path += segment;
-    }
-    return path;
-}
-
-void CommonFolder::add(const std::vector<std::string>& segments) {
+void CommonFolder::add(std::string_view path) {
+    const std::size_t segments = segment_count(path);
     if (!any_) {
         any_ = true;
-        first_ = segments;
-        shared_ = shortest_ = segments.size();
+        first_ = path;
+        shared_ = shortest_ = segments;
         return;
     }
+    // Leading segments that `path` and the first path have in common, up to those shared so far.
     std::size_t shared = 0;
-    while (shared < std::min(shared_, segments.size()) && segments[shared] == first_[shared]) ++shared;
+    std::size_t at = 0;
+    while (shared < std::min(shared_, segments)) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::size_t first_end = std::min(first_.find('/', at), first_.size());
+        if (end != first_end || path.substr(at, end - at) != std::string_view(first_).substr(at, end - at)) break;
+        ++shared;
+        at = end + 1;
+    }
     shared_ = shared;
-    shortest_ = std::min(shortest_, segments.size());
+    shortest_ = std::min(shortest_, segments);
 }
 
 std::size_t CommonFolder::length() const {
@@ -53,8 +39,8 @@ std::size_t CommonFolder::length() const {
     return std::min(shared_, shortest_ - 1);
 }
 
-bool writable_relative_path(std::string_view path) {
-    if (path.empty() || path.size() > kMaxRelativePath) return false;
+bool writable_segments(std::string_view path) {
+    if (path.empty()) return false;
     std::size_t start = 0;
     while (start <= path.size()) {
         const std::size_t end = std::min(path.find('/', start), path.size());
@@ -66,6 +52,10 @@ bool writable_relative_path(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+bool writable_relative_path(std::string_view path) {
+    return path.size() <= kMaxRelativePath && writable_segments(path);
 }
 
 bool fits_below(std::string_view parent, std::string_view folder_name, std::size_t longest_relative) {

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numeric>
 
-#include "app/package_import/package_paths.hpp"
-
 namespace quillory::app {
 
 namespace {
@@ -24,20 +22,20 @@ bool path_before(std::string_view a, std::string_view b) {
 }
 
 // Whether a file's path is also a folder entry or a folder that another entry lies in.
-bool file_is_also_folder(const std::vector<PackageEntry>& entries) {
+bool file_is_also_folder(const std::deque<PackageEntry>& entries) {
     std::vector<std::uint32_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) { return path_before(entries[a].path, entries[b].path); });
+    std::ranges::sort(order, [&](std::uint32_t a, std::uint32_t b) { return path_before(entries[a].path(), entries[b].path()); });
     for (std::size_t at = 0; at < order.size();) {
-        const std::string_view path = entries[order[at]].path;
+        const std::string_view path = entries[order[at]].path();
         bool file = false, folder = false;
         std::size_t next = at;
-        for (; next < order.size() && entries[order[next]].path == path; ++next) {
-            (entries[order[next]].is_dir ? folder : file) = true;
+        for (; next < order.size() && entries[order[next]].path() == path; ++next) {
+            (entries[order[next]].is_dir() ? folder : file) = true;
         }
         if (file && folder) return true;
         if (file && next < order.size()) {
-            const std::string_view after = entries[order[next]].path;
+            const std::string_view after = entries[order[next]].path();
             if (after.size() > path.size() && after.starts_with(path) && after[path.size()] == '/') return true;
         }
         at = next;
@@ -47,33 +45,70 @@ bool file_is_also_folder(const std::vector<PackageEntry>& entries) {
 
 }  // namespace
 
+PackageEntry::PackageEntry(std::string_view path, const Fields& fields)
+    : path_(path.data()),
+      node_id_(fields.node_id.value_or(0)),
+      modified_at_(fields.modified_at.value_or(0)),
+      ordinal_(fields.ordinal.value_or(0)),
+      path_size_(static_cast<std::uint16_t>(path.size())),
+      flags_(static_cast<std::uint8_t>((fields.is_dir ? kDir : 0) | (fields.recorded ? kRecorded : 0) |
+                                       (fields.node_id ? kNodeId : 0) | (fields.modified_at ? kModifiedAt : 0) |
+                                       (fields.ordinal ? kOrdinal : 0) | (fields.missing ? kMissing : 0))) {}
+
+std::optional<double> PackageEntry::node_id() const {
+    return (flags_ & kNodeId) != 0 ? std::optional(node_id_) : std::nullopt;
+}
+
+std::optional<std::int64_t> PackageEntry::modified_at() const {
+    return (flags_ & kModifiedAt) != 0 ? std::optional(modified_at_) : std::nullopt;
+}
+
+std::optional<std::uint32_t> PackageEntry::ordinal() const {
+    return (flags_ & kOrdinal) != 0 ? std::optional(ordinal_) : std::nullopt;
+}
+
+void PackageEntry::drop_leading_segments(std::size_t count) {
+    std::string_view path = this->path();
+    for (std::size_t dropped = 0; dropped < count; ++dropped) path.remove_prefix(path.find('/') + 1);
+    path_ = path.data();
+    path_size_ = static_cast<std::uint16_t>(path.size());
+}
+
 void PackagePlanner::begin_files() {
     paths_ = std::make_shared<TextArena>();
     entries_ = {};
-    recorded_ = {};
+    count_ = 0;
     common_ = {};
     odd_ = false;
 }
 
 bool PackagePlanner::entry(const ScannedEntry& scanned) {
+    ++count_;
     if (!scanned.object) {
         odd_ = true;
         return true;
     }
     // The recorded path below the common folder; else the file name; else "file-" and the node id.
-    std::vector<std::string> segments;
-    const bool recorded = scanned.path && !scanned.path->empty();
-    if (recorded) {
-        segments = package_path_segments(*scanned.path);
-        common_.add(segments);
-    } else if (scanned.file_name && !scanned.file_name->empty()) {
-        segments = package_path_segments(*scanned.file_name);
-    } else {
-        segments = package_path_segments("file-" + scanned.node_id_text);
+    const bool recorded = scanned.path.any();
+    const PackagePathText& name = recorded ? scanned.path : scanned.file_name.any() ? scanned.file_name : scanned.node_id_name;
+    const std::string_view path = name.joined();
+    // Every segment of a recorded path is checked, those of the common folder too: a path on a disk
+    // never holds a "..", and the common folder is only known at the end.
+    if (name.too_long() || !(recorded ? writable_segments(path) : writable_relative_path(path))) return false;
+    if (scanned.content && *scanned.content > UINT32_MAX) return false;
+    if (recorded) common_.add(path);
+
+    const PackageEntry::Fields fields{scanned.is_dir, recorded, scanned.node_id, milliseconds(scanned.modified_at),
+                                      scanned.content ? std::optional(static_cast<std::uint32_t>(*scanned.content))
+                                                      : std::nullopt,
+                                      scanned.missing};
+    // An empty file or a folder of the path that the entry before names already: the restore would
+    // pass it over, as a path is written once, and the entry before takes its place in time too.
+    if (!fields.node_id && !fields.ordinal && !entries_.empty()) {
+        const PackageEntry& before = entries_.back();
+        if (before.path() == path && before.is_dir() == fields.is_dir && before.recorded() == recorded) return true;
     }
-    entries_.push_back(PackageEntry{paths_->keep(joined_segments(segments)), scanned.is_dir, scanned.node_id,
-                                    milliseconds(scanned.modified_at), scanned.content, scanned.missing});
-    recorded_.push_back(recorded);
+    entries_.emplace_back(paths_->keep(path), fields);
     return true;
 }
 
@@ -81,21 +116,18 @@ std::optional<PackagePlan> PackagePlanner::finish(const std::vector<bool>& stric
     if (odd_ || entries_.size() > UINT32_MAX) return std::nullopt;
     const std::size_t common = common_.length();
     PackagePlan plan;
-    for (std::size_t index = 0; index < entries_.size(); ++index) {
-        PackageEntry& entry = entries_[index];
-        for (std::size_t skipped = 0; recorded_[index] && skipped < common; ++skipped) {
-            entry.path.remove_prefix(entry.path.find('/') + 1);  // always found: the common folder leaves a segment
-        }
-        if (!writable_relative_path(entry.path)) return std::nullopt;
-        if (!entry.is_dir && entry.ordinal && (*entry.ordinal >= strict.size() || !strict[*entry.ordinal])) {
+    for (PackageEntry& entry : entries_) {
+        if (entry.recorded()) entry.drop_leading_segments(common);  // the common folder leaves a segment
+        if (!writable_relative_path(entry.path())) return std::nullopt;
+        if (const auto ordinal = entry.ordinal(); !entry.is_dir() && ordinal && (*ordinal >= strict.size() || !strict[*ordinal])) {
             return std::nullopt;
         }
-        plan.longest_path = std::max(plan.longest_path, entry.path.size());
+        plan.longest_path = std::max(plan.longest_path, entry.path().size());
     }
     // A file whose path is also a folder of the package cannot be restored whole.
     if (file_is_also_folder(entries_)) return std::nullopt;
-    recorded_ = {};
     plan.entries = std::move(entries_);
+    plan.entry_count = count_;
     plan.paths = std::move(paths_);
     return plan;
 }

@@ -1,12 +1,13 @@
 // The files of a package as the restore writes them, worked out from the entries the scan reads:
-// one small record per entry and the paths packed in an arena, not a document of the package, so
-// that a package of a million entries is planned in a few dozen megabytes.
+// one record of 32 bytes per entry and the paths packed in an arena, not a document of the package,
+// so that a package of a million entries is planned in a few dozen megabytes. An entry that adds
+// nothing to the one before it (the same path, no content and no node id) is not kept at all.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,27 +18,55 @@
 namespace quillory::app {
 
 // One file entry: where it goes below the project folder.
-struct PackageEntry {
-    std::string_view path;  // its segments joined by "/"; lives in the plan's arena
-    bool is_dir = false;
-    std::optional<double> node_id;             // the entry's nodeId when a number
-    std::optional<std::int64_t> modified_at;   // milliseconds since 1970, when recorded
-    std::optional<std::size_t> ordinal;        // which Base64 text of the package holds its bytes
-    bool missing = false;                      // marked missing in the package
+class PackageEntry {
+public:
+    struct Fields {
+        bool is_dir = false;
+        bool recorded = false;  // its path is a recorded one, of which the common folder is not written
+        std::optional<double> node_id;            // the entry's nodeId when a number
+        std::optional<std::int64_t> modified_at;  // milliseconds since 1970, when recorded
+        std::optional<std::uint32_t> ordinal;     // which Base64 text of the package holds its bytes
+        bool missing = false;                     // marked missing in the package
+    };
+    // `path` must outlive the entry.
+    PackageEntry(std::string_view path, const Fields& fields);
+
+    // Its segments joined by "/".
+    std::string_view path() const { return {path_, path_size_}; }
+    bool is_dir() const { return (flags_ & kDir) != 0; }
+    bool recorded() const { return (flags_ & kRecorded) != 0; }
+    bool missing() const { return (flags_ & kMissing) != 0; }
+    std::optional<double> node_id() const;
+    std::optional<std::int64_t> modified_at() const;
+    std::optional<std::uint32_t> ordinal() const;
+
+    // Leaves out the first `count` segments of the path, which holds more than that.
+    void drop_leading_segments(std::size_t count);
+
+private:
+    enum : std::uint8_t { kDir = 1, kRecorded = 2, kNodeId = 4, kModifiedAt = 8, kOrdinal = 16, kMissing = 32 };
+    const char* path_;
+    double node_id_;
+    std::int64_t modified_at_;
+    std::uint32_t ordinal_;
+    std::uint16_t path_size_;
+    std::uint8_t flags_;
 };
 
 // A file that was gone or unreadable when the package was made has no bytes to give: nothing is
 // written for it, so that no empty file stands in for it and its card is left out. A file without
 // bytes that is not marked missing was empty and is restored empty.
-inline bool restores_no_file(const PackageEntry& entry) { return entry.missing && !entry.is_dir && !entry.ordinal; }
+inline bool restores_no_file(const PackageEntry& entry) { return entry.missing() && !entry.is_dir() && !entry.ordinal(); }
 
 struct PackagePlan {
     std::shared_ptr<const TextArena> paths;  // what the entries' paths view
-    std::vector<PackageEntry> entries;
+    std::deque<PackageEntry> entries;        // in package order; grows without copying
+    std::size_t entry_count = 0;             // the elements of the files array, kept or not
     std::size_t longest_path = 0;
 };
 
-// Collects the entries of the last "files" array of a package as the scan reads them.
+// Collects the entries of the last "files" array of a package as the scan reads them, and refuses an
+// entry as soon as it ends when its path cannot be written as it stands.
 class PackagePlanner final : public EntryHandler {
 public:
     void begin_files() override;
@@ -51,8 +80,8 @@ public:
 
 private:
     std::shared_ptr<TextArena> paths_ = std::make_shared<TextArena>();
-    std::vector<PackageEntry> entries_;
-    std::vector<bool> recorded_;  // whether each entry's path is a recorded one, below the common folder
+    std::deque<PackageEntry> entries_;
+    std::size_t count_ = 0;
     CommonFolder common_;
     bool odd_ = false;  // an element that is not an object
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "app/json/indented_json_file_writer.hpp"
-#include "app/json/json_number_value.hpp"
 
 namespace quillory::app {
 
@@ -206,21 +205,39 @@ PackageScanner::Role PackageScanner::member_role(char first, Field& field) {
     }
     reset_field(field);
     if (field == Field::NodeId && first == '[') return Role::NodeId;
-    if (field == Field::NodeId && first == '{') entry_.node_id_text = "[object Object]";
+    if (field == Field::NodeId && first == '{') entry_.node_id_name.append("[object Object]");
     return Role::Ignored;
+}
+
+void PackageScanner::start_entry() {
+    entry_.object = true;
+    entry_.path.clear();
+    entry_.file_name.clear();
+    entry_.node_id.reset();
+    name_node_id("undefined");
+    entry_.is_dir = false;
+    entry_.missing = false;
+    entry_.modified_at.reset();
+    entry_.content.reset();
+}
+
+void PackageScanner::name_node_id(std::string_view text) {
+    entry_.node_id_name.clear();
+    entry_.node_id_name.append("file-");
+    entry_.node_id_name.append(text);
 }
 
 void PackageScanner::reset_field(Field field) {
     switch (field) {
         case Field::Path:
-            entry_.path.reset();
+            entry_.path.clear();
             break;
         case Field::FileName:
-            entry_.file_name.reset();
+            entry_.file_name.clear();
             break;
         case Field::NodeId:
             entry_.node_id.reset();
-            entry_.node_id_text.clear();
+            name_node_id("");
             break;
         case Field::IsDir:
             entry_.is_dir = false;
@@ -261,7 +278,7 @@ bool PackageScanner::begin_value(char c) {
             case Role::Files:
                 if (c == '{') {
                     role = Role::Entry;
-                    entry_ = ScannedEntry{};
+                    start_entry();
                 } else if (entries_ != nullptr) {
                     ScannedEntry odd;
                     odd.object = false;
@@ -270,11 +287,11 @@ bool PackageScanner::begin_value(char c) {
                 break;
             case Role::NodeId:
                 // An array in a text: its elements joined by commas, null as nothing.
-                if (!first) entry_.node_id_text.push_back(',');
+                if (!first) entry_.node_id_name.append(",");
                 if (c == '[') {
                     role = Role::NodeId;
                 } else if (c == '{') {
-                    entry_.node_id_text += "[object Object]";
+                    entry_.node_id_name.append("[object Object]");
                 } else {
                     field = Field::NodeIdElement;
                 }
@@ -297,12 +314,10 @@ bool PackageScanner::begin_value(char c) {
             token_ = Token::String;
             use_ = StringUse::Skip;
             if (field == Field::Path || field == Field::FileName) {
-                auto& kept = field == Field::Path ? entry_.path : entry_.file_name;
-                kept.emplace();
-                kept_ = &*kept;
+                kept_ = field == Field::Path ? &entry_.path : &entry_.file_name;
                 use_ = StringUse::Keep;
             } else if (field == Field::NodeId || field == Field::NodeIdElement) {
-                kept_ = &entry_.node_id_text;
+                kept_ = &entry_.node_id_name;
                 use_ = StringUse::Keep;
             } else if (field == Field::Content) {
                 entry_.content = next_content_;
@@ -331,7 +346,12 @@ bool PackageScanner::end_container(char c) {
     if (frame.object != (c == '}')) return false;
     frames_.pop_back();
     if (frame.role == Role::Record) capture(std::string_view(&c, 1));
-    if (frame.role == Role::Entry && entries_ != nullptr && !entries_->entry(entry_)) return false;
+    if (frame.role == Role::Entry && entries_ != nullptr) {
+        entry_.path.finish();
+        entry_.file_name.finish();
+        entry_.node_id_name.finish();
+        if (!entries_->entry(entry_)) return false;
+    }
     after_value();
     return true;
 }
@@ -341,19 +361,19 @@ void PackageScanner::after_value() { expect_ = frames_.empty() ? Expect::Done : 
 bool PackageScanner::end_scalar() {
     const Token token = token_;
     token_ = Token::None;
-    if (token == Token::Number && !number_.empty()) {
-        const double value = json_number_value(number_);
+    if (token == Token::Number && takes_number(field_)) {
+        const double value = number_.value();
         if (field_ == Field::NodeId) {
             entry_.node_id = value;
-            entry_.node_id_text = number_text(value);
+            name_node_id(number_text(value));
         } else if (field_ == Field::NodeIdElement) {
-            entry_.node_id_text += number_text(value);
+            entry_.node_id_name.append(number_text(value));
         } else if (field_ == Field::ModifiedAt) {
             entry_.modified_at = value;
         }
     } else if (token == Token::Literal) {
-        if (field_ == Field::NodeId) entry_.node_id_text = literal_;
-        if (field_ == Field::NodeIdElement && literal_ != "null") entry_.node_id_text += literal_;
+        if (field_ == Field::NodeId) name_node_id(literal_);
+        if (field_ == Field::NodeIdElement && literal_ != "null") entry_.node_id_name.append(literal_);
         if (field_ == Field::IsDir) entry_.is_dir = literal_ == "true";
         if (field_ == Field::Missing) entry_.missing = literal_ == "true";
     }
@@ -467,7 +487,9 @@ bool PackageScanner::escape_byte(char c) {
 
 bool PackageScanner::keep_code_point(std::uint32_t code) {
     if (use_ == StringUse::Keep) {
-        append_utf8(*kept_, code);
+        std::string bytes;
+        append_utf8(bytes, code);
+        kept_->append(bytes);
     } else if (use_ == StringUse::Key) {
         std::string bytes;
         append_utf8(bytes, code);
@@ -489,7 +511,7 @@ bool PackageScanner::end_string() {
 }
 
 std::size_t PackageScanner::read_number(std::size_t at) {
-    const bool keep = field_ == Field::NodeId || field_ == Field::NodeIdElement || field_ == Field::ModifiedAt;
+    const bool keep = takes_number(field_);
     while (at < block_.size()) {
         const int next = number_step(number_state_, block_[at]);
         if (next < 0) {
@@ -498,7 +520,7 @@ std::size_t PackageScanner::read_number(std::size_t at) {
             return end_scalar() ? at : kFailed;
         }
         number_state_ = next;
-        if (keep) number_.push_back(block_[at]);
+        if (keep) number_.take(block_[at]);
         ++at;
     }
     return at;

@@ -19,6 +19,9 @@
 #include <vector>
 
 #include "app/json/json_string_bytes.hpp"
+#include "app/json/streamed_json_number.hpp"
+#include "app/package_import/package_path_text.hpp"
+#include "app/package_import/package_paths.hpp"
 
 namespace quillory::app {
 
@@ -33,13 +36,14 @@ public:
     virtual bool end() = 0;
 };
 
-// One element of a "files" array; for a key given twice the last value counts, as in the page.
+// One element of a "files" array; for a key given twice the last value counts, as in the page. Each
+// name is kept only up to the length a path may have, whatever the length of its text.
 struct ScannedEntry {
     bool object = true;  // false for an element that is not an object
-    std::optional<std::string> path;
-    std::optional<std::string> file_name;
-    std::string node_id_text = "undefined";  // the nodeId as the page writes it in a text
-    std::optional<double> node_id;            // the nodeId when a number
+    PackagePathText path{kMaxRecordedPath};
+    PackagePathText file_name{kMaxRelativePath};
+    PackagePathText node_id_name{kMaxRelativePath};  // "file-" and the nodeId as the page writes it in a text
+    std::optional<double> node_id;                   // the nodeId when a number
     bool is_dir = false;
     bool missing = false;  // the file was gone or unreadable when the package was made
     std::optional<double> modified_at;
@@ -84,6 +88,9 @@ private:
     enum class Role : std::uint8_t { Ignored, Root, Record, Files, Entry, NodeId };
     // Which field of a files entry a value fills.
     enum class Field : std::uint8_t { None, Path, FileName, NodeId, NodeIdElement, IsDir, Missing, ModifiedAt, Content };
+    static bool takes_number(Field field) {
+        return field == Field::NodeId || field == Field::NodeIdElement || field == Field::ModifiedAt;
+    }
     enum class Expect : std::uint8_t { Value, ValueOrEnd, KeyOrEnd, Key, Colon, CommaOrEnd, Done };
     enum class Token : std::uint8_t { None, String, Number, Literal };
     enum class StringUse : std::uint8_t { Skip, Key, Keep, Content };
@@ -101,6 +108,8 @@ private:
     bool end_scalar();
     Role member_role(char first, Field& field);
     void reset_field(Field field);
+    void start_entry();
+    void name_node_id(std::string_view text);
 
     std::size_t read_string(std::size_t at);
     bool string_run(std::string_view run);
@@ -135,7 +144,7 @@ private:
 
     // A string.
     StringUse use_ = StringUse::Skip;
-    std::string* kept_ = nullptr;  // where a kept string is decoded to
+    PackagePathText* kept_ = nullptr;  // where a kept string is decoded to
     std::string key_;              // the last key of a root or entry object, decoded (its start)
     bool key_overflow_ = false;
     Utf8Sequence utf8_;
@@ -145,7 +154,7 @@ private:
 
     // A number or a literal.
     int number_state_ = 0;
-    std::string number_;  // its text, when a field takes it
+    StreamedJsonNumber number_;  // its value, when a field takes it
     std::string_view literal_;
     std::size_t literal_at_ = 0;
 

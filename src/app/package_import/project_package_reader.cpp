@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <memory>
 #include <unordered_set>
 #include <span>
@@ -14,12 +13,12 @@
 #include <thread>
 
 #include "app/package_import/base64_stream.hpp"
-#include "app/package_import/confined_paths.hpp"
 #include "app/package_import/import_working_folder.hpp"
 #include "app/package_import/package_paths.hpp"
 #include "app/package_import/package_scanner.hpp"
 #include "app/package_import/parallel_base64_files.hpp"
-#include "app/package/program_leftovers.hpp"
+#include "app/owned_files/paths_beneath.hpp"
+#include "app/owned_files/program_leftovers.hpp"
 
 namespace quillory::app {
 
@@ -32,7 +31,7 @@ std::unexpected<std::string> invalid() { return std::unexpected(std::string(kInv
 
 // Reads the whole package once in blocks through `scanner`; the read counts as pass `pass` (0 or 1)
 // of two. An empty message: the text cannot be a package, or the sink refused.
-std::expected<void, std::string> scan_package(const OpenedPackage& file, PackageScanner& scanner, int pass,
+std::expected<void, std::string> scan_package(OpenedPackage& file, PackageScanner& scanner, int pass,
                                               const PackageProgress& progress) {
     const std::uint64_t size = std::max<std::uint64_t>(file.size(), 1);
     auto read = file.read_all([&](std::string_view block, std::uint64_t done) {
@@ -83,39 +82,40 @@ bool is_plain_name(const std::string& name) {
            name.find('\0') == std::string::npos && !is_hidden_work_name(name, kImportWorkPrefix);
 }
 
-// Opens the file of `entry` for writing below `folder`, making its folders first.
-std::expected<int, std::string> open_target(const fs::path& folder, const PackageEntry& entry) {
-    if (const std::size_t slash = entry.path.rfind('/'); slash != std::string_view::npos) {
-        if (auto made = make_folders_within(folder, joined(folder, entry.path.substr(0, slash))); !made) {
-            return std::unexpected(made.error());
+std::unexpected<std::string> write_failure(const fs::path& folder, std::string_view relative, int error) {
+    return std::unexpected("failed to write " + joined(folder, relative) + ": " + beneath_reason(error));
+}
+
+// Makes the file of `entry` beneath the held folder `folder_fd` (shown as `folder`), with its folders.
+std::expected<int, std::string> open_target(int folder_fd, const fs::path& folder, const PackageEntry& entry) {
+    const std::string_view path = entry.path();
+    if (const std::size_t slash = path.rfind('/'); slash != std::string_view::npos) {
+        if (auto made = open_folder_beneath(folder_fd, path.substr(0, slash), true); !made) {
+            return write_failure(folder, path, made.error());
         }
     }
-    return open_file_within(folder, joined(folder, entry.path), false);
+    auto file = create_file_beneath(folder_fd, path, 0666);
+    if (!file) return write_failure(folder, path, file.error());
+    return file->release();
 }
 
 // Gives the written file the time its entry records, puts it on disk (before its folder takes the
 // project folder's name) and closes it.
 std::expected<void, std::string> close_target(int fd, const fs::path& folder, const PackageEntry& entry) {
     std::expected<void, std::string> closed;
-    if (entry.modified_at) {
-        const std::int64_t ms = *entry.modified_at;
+    if (const auto modified_at = entry.modified_at()) {
+        const std::int64_t ms = *modified_at;
         const std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
         const timespec times[2] = {{0, UTIME_NOW},
                                    {static_cast<time_t>(seconds), static_cast<long>((ms - seconds * 1000) * 1000000)}};
         if (::futimens(fd, times) != 0) {
-            closed = std::unexpected("failed to set the time of " + joined(folder, entry.path) + ": " +
+            closed = std::unexpected("failed to set the time of " + joined(folder, entry.path()) + ": " +
                                      std::generic_category().message(errno));
         }
     }
-    if (closed && ::fsync(fd) != 0) {
-        closed = std::unexpected("failed to write " + joined(folder, entry.path) + ": " +
-                                 std::generic_category().message(errno));
-    }
+    if (closed && ::fsync(fd) != 0) closed = write_failure(folder, entry.path(), errno);
     // A delayed write error shows only when the file is closed.
-    if (::close(fd) != 0 && closed) {
-        closed = std::unexpected("failed to write " + joined(folder, entry.path) + ": " +
-                                 std::generic_category().message(errno));
-    }
+    if (::close(fd) != 0 && closed) closed = write_failure(folder, entry.path(), errno);
     return closed;
 }
 
@@ -123,25 +123,20 @@ std::expected<void, std::string> close_target(int fd, const fs::path& folder, co
 // The decoding and writing happen on several threads while the package is read on.
 class RestoringSink final : public ContentSink {
 public:
-    RestoringSink(const fs::path& folder, const CheckedPackage& checked)
-        : folder_(folder), checked_(checked), files_(decoding_threads()) {
-        for (std::size_t index = 0; index < checked.plan.entries.size(); ++index) {
-            if (checked.plan.entries[index].ordinal) entry_of_.emplace(*checked.plan.entries[index].ordinal, index);
-        }
-    }
+    RestoringSink(const ImportWorkingFolder& folder, const CheckedPackage& checked)
+        : folder_fd_(folder.files_fd()), folder_(folder.path()), checked_(checked), files_(decoding_threads()) {}
 
     bool begin(std::size_t ordinal) override {
-        const auto found = entry_of_.find(ordinal);
         writing_ = false;
-        if (found == entry_of_.end()) return true;  // a text outside the files entries
-        const PackageEntry& entry = checked_.plan.entries[found->second];
-        if (entry.is_dir || !written_.insert(entry.path).second) return true;
-        auto opened = open_target(folder_, entry);
+        const PackageEntry* entry = entry_of(ordinal);
+        if (entry == nullptr) return true;  // a text of an earlier files array, or a repeated key's
+        if (entry->is_dir() || !written_.insert(entry->path()).second) return true;
+        auto opened = open_target(folder_fd_, folder_, *entry);
         if (!opened) return fail(opened.error());
         writing_ = true;
         const int fd = *opened;
-        return files_.begin(fd, joined(folder_, entry.path),
-                            [fd, this, &entry] { return close_target(fd, folder_, entry); });
+        return files_.begin(fd, joined(folder_, entry->path()),
+                            [fd, this, entry] { return close_target(fd, folder_, *entry); });
     }
     bool piece(std::string_view base64) override { return !writing_ || files_.feed(base64); }
     bool end() override {
@@ -155,8 +150,8 @@ public:
     std::expected<void, std::string> restore_the_rest() {
         if (auto failure = finish(); !failure.empty()) return std::unexpected(failure);
         for (const PackageEntry& entry : checked_.plan.entries) {
-            if (entry.is_dir || restores_no_file(entry) || !written_.insert(entry.path).second) continue;
-            auto opened = open_target(folder_, entry);
+            if (entry.is_dir() || restores_no_file(entry) || !written_.insert(entry.path()).second) continue;
+            auto opened = open_target(folder_fd_, folder_, entry);
             if (!opened) return std::unexpected(opened.error());
             if (auto closed = close_target(*opened, folder_, entry); !closed) return closed;
         }
@@ -172,14 +167,28 @@ private:
     // Enough threads to decode at the speed the package is read, leaving the rest of the machine free.
     static unsigned decoding_threads() { return std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u); }
 
+    // The entry whose bytes the text `ordinal` holds. The texts come in the order of the package, and
+    // the ordinals of the entries grow in that order too, so one pass along the entries finds them.
+    const PackageEntry* entry_of(std::size_t ordinal) {
+        const auto& entries = checked_.plan.entries;
+        for (; next_ < entries.size(); ++next_) {
+            const auto entry_ordinal = entries[next_].ordinal();
+            if (!entry_ordinal || *entry_ordinal < ordinal) continue;
+            if (*entry_ordinal > ordinal) return nullptr;
+            return &entries[next_++];
+        }
+        return nullptr;
+    }
+
     bool fail(std::string message) {
         if (failure_.empty()) failure_ = std::move(message);
         return false;
     }
 
+    int folder_fd_;
     const fs::path& folder_;
     const CheckedPackage& checked_;
-    std::map<std::size_t, std::size_t> entry_of_;  // ordinal of a Base64 text → its entry
+    std::size_t next_ = 0;  // the first entry whose text may be still to come
     std::unordered_set<std::string_view> written_;  // paths of the plan, which outlives this
     bool writing_ = false;
     std::string failure_;
@@ -225,17 +234,15 @@ std::expected<RestoredPackage, std::string> restore_project_package(const Checke
     // Written into a hidden working folder that becomes the project folder only once it is whole.
     auto working = ImportWorkingFolder::create(parent);
     if (!working) return std::unexpected(working.error());
-    const fs::path& folder = working->path();
-
     // Folder entries first, so that an entry's folder is there whatever the order of the package.
     for (const PackageEntry& entry : checked.plan.entries) {
-        if (!entry.is_dir) continue;
-        if (auto made = make_folders_within(folder, joined(folder, entry.path)); !made) {
-            return std::unexpected(made.error());
+        if (!entry.is_dir()) continue;
+        if (auto made = open_folder_beneath(working->files_fd(), entry.path(), true); !made) {
+            return write_failure(working->path(), entry.path(), made.error());
         }
     }
     {
-        RestoringSink sink(folder, checked);
+        RestoringSink sink(*working, checked);
         PackageScanner scanner(sink, nullptr, nullptr);
         if (auto read = scan_package(*checked.file, scanner, 1, progress); !read) {
             const std::string failure = sink.finish();
@@ -249,11 +256,12 @@ std::expected<RestoredPackage, std::string> restore_project_package(const Checke
     if (!placed) return std::unexpected(placed.error());
     restored.folder = *placed;
     for (const PackageEntry& entry : checked.plan.entries) {
-        if (!entry.node_id) continue;
+        const auto node_id = entry.node_id();
+        if (!node_id) continue;
         if (restores_no_file(entry)) {
-            restored.missing_node_ids.emplace_back(*entry.node_id);
+            restored.missing_node_ids.emplace_back(*node_id);
         } else {
-            restored.node_paths.emplace_back(*entry.node_id, joined(*placed, entry.path));
+            restored.node_paths.emplace_back(*node_id, joined(*placed, entry.path()));
         }
     }
     return restored;

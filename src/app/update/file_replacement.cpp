@@ -9,6 +9,8 @@
 #include <cstring>
 #include <set>
 
+#include "app/owned_files/paths_beneath.hpp"
+#include "app/owned_files/unique_fd.hpp"
 #include "app/update/replacement_journal.hpp"
 
 namespace quillory::app {
@@ -17,6 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string system_message(int error) { return std::strerror(error); }
+
+constexpr const char* kJournalName = "journal";
 
 bool exists_here(const fs::path& path) {
     std::error_code ignored;
@@ -57,38 +61,85 @@ std::expected<void, std::string> sync_moved_folders(const fs::path& installed, c
     return result;
 }
 
-// After the journal is gone the working folder holds nothing that is needed.
-std::expected<void, std::string> close_journal(const ReplacementFolder& folder) {
-    if (::unlink(folder.journal().c_str()) != 0 && errno != ENOENT) {
-        return std::unexpected("Cannot remove " + folder.journal().string() + ": " + system_message(errno));
+// The folders a recovery works in, all held open: the installed folder, the working folder, and its
+// files/ and replaced/, which must be real folders of the working folder. Every name the journal gives
+// is reached beneath them without following a link, so that no link put in the installed folder or
+// in the working folder leads a recovery outside them.
+struct HeldReplacement {
+    UniqueFd installed;
+    UniqueFd working;
+    UniqueFd staged;
+    UniqueFd kept;
+    fs::path shown;  // the working folder's path, for messages
+};
+
+std::expected<HeldReplacement, std::string> hold_replacement(int working, int installed, const fs::path& shown) {
+    HeldReplacement held;
+    held.shown = shown;
+    held.installed = UniqueFd(::fcntl(installed, F_DUPFD_CLOEXEC, 0));
+    held.working = UniqueFd(::fcntl(working, F_DUPFD_CLOEXEC, 0));
+    if (!held.installed.valid() || !held.working.valid()) return std::unexpected("Cannot read " + shown.string() + ": " + system_message(errno));
+    for (auto [fd, name] : {std::pair{&held.staged, "files"}, std::pair{&held.kept, "replaced"}}) {
+        auto opened = open_folder_beneath(held.working.get(), name, false);
+        if (!opened) {
+            return std::unexpected((shown / name).string() + " is not a folder of the update's working folder: " +
+                                   beneath_reason(opened.error()));
+        }
+        *fd = std::move(*opened);
     }
-    return sync_to_disk(folder.path);
+    return held;
+}
+
+// After the journal is gone the working folder holds nothing that is needed.
+std::expected<void, std::string> close_journal(const HeldReplacement& held) {
+    if (::unlinkat(held.working.get(), kJournalName, 0) != 0 && errno != ENOENT) {
+        return std::unexpected("Cannot remove " + (held.shown / kJournalName).string() + ": " + system_message(errno));
+    }
+    if (::fsync(held.working.get()) != 0) return std::unexpected("Cannot flush " + held.shown.string() + ": " + system_message(errno));
+    return {};
+}
+
+// Puts the kept copy of `relative` back over the installed one: whether it is back (or was already).
+bool put_back(const HeldReplacement& held, const fs::path& relative) {
+    // A kept copy exists until it is back in place; where the move had only linked it, the two names
+    // are one file and the rename changes nothing.
+    const auto kept_exists = exists_beneath(held.kept.get(), relative.native());
+    if (!kept_exists) return false;
+    if (!*kept_exists) return true;
+    auto from = open_parent_beneath(held.kept.get(), relative.native(), false);
+    auto to = open_parent_beneath(held.installed.get(), relative.native(), false);
+    return from && to && ::renameat(from->folder.get(), from->name.c_str(), to->folder.get(), to->name.c_str()) == 0;
+}
+
+// Removes the installed `relative`, new in the update, unless its move never came: whether it is gone.
+bool remove_added(const HeldReplacement& held, const fs::path& relative) {
+    const auto staged = exists_beneath(held.staged.get(), relative.native());
+    if (!staged) return false;
+    if (*staged) return true;  // still waiting in the working folder: nothing was moved in
+    auto target = open_parent_beneath(held.installed.get(), relative.native(), false);
+    if (!target) return target.error() == ENOENT;
+    return ::unlinkat(target->folder.get(), target->name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 // Puts every old file back and removes the files and folders that are new, newest first; gives the
 // files that could not be put back. Every step can be repeated. The undo leaves the new file whose move
 // failed or never came in the working folder, so a rerun after a crash undoes again, never completes.
 // Closes the journal when nothing is left over.
-std::expected<std::vector<fs::path>, std::string> undo_moves(const ReplacementFolder& folder, const fs::path& installed,
+std::expected<std::vector<fs::path>, std::string> undo_moves(const HeldReplacement& held, const fs::path& installed,
                                                             const ReplacementJournal& journal) {
     std::vector<fs::path> stuck;
     for (auto file = journal.files.rbegin(); file != journal.files.rend(); ++file) {
-        const auto target = installed / file->relative;
-        if (file->replaces_installed) {
-            // A kept copy exists until it is back in place; where the move had only linked it, the
-            // two names are one file and the rename changes nothing.
-            const auto kept = folder.kept() / file->relative;
-            if (exists_here(kept) && ::rename(kept.c_str(), target.c_str()) != 0) stuck.push_back(file->relative);
-        } else if (!exists_here(folder.staged() / file->relative)) {
-            if (::unlink(target.c_str()) != 0 && errno != ENOENT) stuck.push_back(file->relative);
-        }
+        const bool undone = file->replaces_installed ? put_back(held, file->relative) : remove_added(held, file->relative);
+        if (!undone) stuck.push_back(file->relative);
     }
     for (auto made = journal.made_folders.rbegin(); made != journal.made_folders.rend(); ++made) {
-        ::rmdir((installed / *made).c_str());
+        if (auto parent = open_parent_beneath(held.installed.get(), made->native(), false)) {
+            ::unlinkat(parent->folder.get(), parent->name.c_str(), AT_REMOVEDIR);
+        }
     }
     (void)sync_moved_folders(installed, journal);
     if (stuck.empty()) {
-        if (auto closed = close_journal(folder); !closed) return std::unexpected(closed.error());
+        if (auto closed = close_journal(held); !closed) return std::unexpected(closed.error());
     }
     return stuck;
 }
@@ -199,7 +250,10 @@ std::expected<void, ReplacementFailure> replace_files(const ReplacementFolder& f
         moved = move_file(folder, installed, journal.files[i], linked[i]);
     }
     if (!moved) {
-        const auto stuck = undo_moves(folder, installed, journal);
+        const UniqueFd working(::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const UniqueFd installed_fd(::open(installed.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        auto held = hold_replacement(working.get(), installed_fd.get(), folder.path);
+        const auto stuck = held ? undo_moves(*held, installed, journal) : std::unexpected(held.error());
         if (!stuck) return std::unexpected(ReplacementFailure{moved.error() + "; " + stuck.error(), true});
         if (stuck->empty()) return std::unexpected(ReplacementFailure{moved.error() + "; nothing was changed"});
         return std::unexpected(
@@ -207,24 +261,35 @@ std::expected<void, ReplacementFailure> replace_files(const ReplacementFolder& f
     }
     auto synced = sync_moved_folders(installed, journal);
     // Every new file is in place: the installation is complete whether or not its folders could be flushed.
-    if (auto closed = close_journal(folder); !closed && synced) synced = std::move(closed);
+    if (::unlink(folder.journal().c_str()) != 0 && errno != ENOENT && synced) {
+        synced = std::unexpected("Cannot remove " + folder.journal().string() + ": " + system_message(errno));
+    }
+    if (auto flushed = sync_to_disk(folder.path); !flushed && synced) synced = std::move(flushed);
     if (!synced) return std::unexpected(ReplacementFailure{synced.error()});
     return {};
 }
 
-std::expected<Recovery, std::string> recover_replacement(const ReplacementFolder& folder, const fs::path& installed) {
-    if (!exists_here(folder.journal())) return Recovery::NothingBegun;
-    const auto journal = read_replacement_journal(folder.journal());
+std::expected<Recovery, std::string> recover_replacement(int working, int installed, const fs::path& working_path,
+                                                         const fs::path& installed_path) {
+    const auto journal_exists = exists_beneath(working, kJournalName);
+    if (!journal_exists) return std::unexpected("Cannot read " + working_path.string() + ": " + beneath_reason(journal_exists.error()));
+    if (!*journal_exists) return Recovery::NothingBegun;
+    const auto journal = read_replacement_journal(working, working_path / kJournalName);
     if (!journal) return std::unexpected(journal.error());
-    const bool all_placed = std::none_of(journal->files.begin(), journal->files.end(), [&](const auto& file) {
-        return exists_here(folder.staged() / file.relative);
-    });
+    auto held = hold_replacement(working, installed, working_path);
+    if (!held) return std::unexpected(held.error());
+    bool all_placed = true;
+    for (const auto& file : journal->files) {
+        const auto staged = exists_beneath(held->staged.get(), file.relative.native());
+        if (!staged) return std::unexpected("Cannot read " + (working_path / "files" / file.relative).string() + ": " + beneath_reason(staged.error()));
+        all_placed = all_placed && !*staged;
+    }
     if (all_placed) {
-        (void)sync_moved_folders(installed, *journal);
-        if (auto closed = close_journal(folder); !closed) return std::unexpected(closed.error());
+        (void)sync_moved_folders(installed_path, *journal);
+        if (auto closed = close_journal(*held); !closed) return std::unexpected(closed.error());
         return Recovery::Completed;
     }
-    const auto stuck = undo_moves(folder, installed, *journal);
+    const auto stuck = undo_moves(*held, installed_path, *journal);
     if (!stuck) return std::unexpected(stuck.error());
     if (!stuck->empty()) return std::unexpected("these files could not be put back: " + joined(*stuck));
     return Recovery::Undone;

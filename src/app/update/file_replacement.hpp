@@ -47,10 +47,14 @@ enum class Recovery {
     Undone,        // the installed files are the old ones again, and the files new in the update are gone
 };
 
-// Ends a replacement that was cut off, from its journal: completes it when every new file is in place,
-// and otherwise puts every old file back. Can itself be cut off and run again.
-// Fails, keeping the journal, when a file cannot be put back or the journal cannot be read.
-std::expected<Recovery, std::string> recover_replacement(const ReplacementFolder& folder,
-                                                         const std::filesystem::path& installed);
+// Ends a replacement that was cut off, from its journal in the held working folder `working`:
+// completes it when every new file is in place, and otherwise puts every old file back. Every name is
+// reached beneath the held folders without following a link, and files/ and replaced/ must be real
+// folders of the working folder; a name that leads through a link counts as a file that could not be
+// put back. Can itself be cut off and run again. Fails, keeping the journal, when a file cannot be put
+// back or the journal cannot be read. The paths are for messages and for flushing the folders.
+std::expected<Recovery, std::string> recover_replacement(int working, int installed,
+                                                         const std::filesystem::path& working_path,
+                                                         const std::filesystem::path& installed_path);
 
 }  // namespace quillory::app

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "app/update/file_replacement.hpp"
 
@@ -72,9 +70,26 @@ std::expected<void, std::string> write_replacement_journal(const fs::path& file,
 }
 
 std::expected<ReplacementJournal, std::string> read_replacement_journal(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::unexpected("Cannot read " + file.string());
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return read_replacement_journal(AT_FDCWD, file);
+}
+
+std::expected<ReplacementJournal, std::string> read_replacement_journal(int folder, const fs::path& file) {
+    // Within a held folder only its own name counts, and the journal is never a link.
+    const fs::path name = folder == AT_FDCWD ? file : file.filename();
+    const int descriptor = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) return std::unexpected("Cannot read " + file.string());
+    std::string text;
+    char block[65536];
+    for (;;) {
+        const ssize_t count = ::read(descriptor, block, sizeof block);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            ::close(descriptor);
+            if (count < 0) return std::unexpected("Cannot read " + file.string());
+            break;
+        }
+        text.append(block, static_cast<std::size_t>(count));
+    }
     const auto damaged = [&] { return std::unexpected(file.string() + " is not a readable journal of an update"); };
     if (!text.starts_with(kHeader)) return damaged();
     ReplacementJournal journal;

@@ -27,7 +27,9 @@ struct ReplacementJournal {
 std::expected<void, std::string> write_replacement_journal(const std::filesystem::path& file,
                                                            const ReplacementJournal& journal);
 
-// Reads a journal written by write_replacement_journal; fails for anything else.
+// Reads a journal written by write_replacement_journal; fails for anything else, a link included.
 std::expected<ReplacementJournal, std::string> read_replacement_journal(const std::filesystem::path& file);
+// The same for the journal named file.filename() in the open folder `folder` (`file` names it in messages).
+std::expected<ReplacementJournal, std::string> read_replacement_journal(int folder, const std::filesystem::path& file);
 
 }  // namespace quillory::app

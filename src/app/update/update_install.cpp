@@ -12,6 +12,9 @@
 #include <memory>
 #include <utility>
 
+#include "app/owned_files/owned_working_folder.hpp"
+#include "app/owned_files/program_leftovers.hpp"
+#include "app/owned_files/unique_fd.hpp"
 #include "app/update/file_replacement.hpp"
 #include "app/update/release_document.hpp"
 #include "app/update/update_version.hpp"
@@ -26,45 +29,37 @@ constexpr std::string_view kTemporaryPrefix = ".tmp-updater-";
 
 std::string system_message(int error) { return std::strerror(error); }
 
-// An exclusive lock on a folder, held while its descriptor is open; nothing when another holds it.
-int lock_folder(const fs::path& folder) {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0) return -1;
-    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        ::close(descriptor);
-        return -1;
-    }
-    return descriptor;
-}
-
-// The update's working folder, locked while the update runs so that no other update takes it for a
-// leftover, and removed however the update ends unless its journal is still open: then it holds the
-// only copies of installed files, and the next start, or the next update, tries again to put them back.
+// The update's working folder, an OwnedWorkingFolder of the install folder: marked as the program's
+// own and locked while the update runs, so that no other update or start takes it for a leftover, and
+// removed however the update ends unless its journal is still open: then it holds the only copies of
+// installed files, and the next start, or the next update, tries again to put them back.
 class TemporaryFolder {
 public:
     static std::expected<TemporaryFolder, std::string> create_in(const fs::path& parent) {
-        std::string pattern = (parent / (std::string(kTemporaryPrefix) + "XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            return std::unexpected("Cannot install the update into " + parent.string() + ": " + system_message(errno));
+        const UniqueFd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        auto folder = parent_fd.valid() ? OwnedWorkingFolder::create(parent_fd.get(), kTemporaryPrefix)
+                                        : std::unexpected(errno);
+        if (!folder) {
+            return std::unexpected("Cannot install the update into " + parent.string() + ": " + system_message(folder.error()));
         }
-        return TemporaryFolder(pattern, lock_folder(pattern));
+        fs::path path = parent / folder->name();
+        return TemporaryFolder(std::move(path), std::move(*folder));
     }
-    TemporaryFolder(TemporaryFolder&& other) noexcept
-        : path_(std::exchange(other.path_, {})), lock_(std::exchange(other.lock_, -1)) {}
+    TemporaryFolder(TemporaryFolder&&) noexcept = default;
     TemporaryFolder& operator=(TemporaryFolder&&) = delete;
     ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!path_.empty() && !fs::exists(fs::symlink_status(ReplacementFolder{path_}.journal(), ignored))) {
-            fs::remove_all(path_, ignored);
-        }
-        if (lock_ >= 0) ::close(lock_);
+        if (folder_.fd() >= 0 && holds_name(folder_.fd(), "journal")) folder_.keep();
     }
     const fs::path& path() const { return path_; }
 
 private:
-    TemporaryFolder(fs::path path, int lock) : path_(std::move(path)), lock_(lock) {}
+    TemporaryFolder(fs::path path, OwnedWorkingFolder folder) : path_(std::move(path)), folder_(std::move(folder)) {}
+    static bool holds_name(int folder, const char* name) {
+        struct stat status {};
+        return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
     fs::path path_;
-    int lock_;
+    OwnedWorkingFolder folder_;
 };
 
 // The entry's path with "." parts and empty parts dropped; nothing when it is absolute or climbs out.
@@ -183,29 +178,20 @@ std::expected<std::vector<fs::path>, std::string> unpack_package(const fs::path&
 }
 
 std::vector<std::string> recover_interrupted_updates(const fs::path& prefix) {
-    std::vector<fs::path> leftovers;
-    std::error_code error;
-    for (auto entry = fs::directory_iterator(prefix, error); !error && entry != fs::directory_iterator();
-         entry.increment(error)) {
-        std::error_code ignored;
-        if (entry->path().filename().string().starts_with(kTemporaryPrefix) && !entry->is_symlink(ignored) &&
-            entry->is_directory(ignored)) {
-            leftovers.push_back(entry->path());
-        }
-    }
     std::vector<std::string> failures;
-    for (const auto& folder : leftovers) {
-        const int lock = lock_folder(folder);  // O_NOFOLLOW: a link put in its place is not followed
-        if (lock < 0) continue;  // an update under way holds it
-        // Only a folder whose journal is closed holds nothing that is needed.
-        if (const auto recovered = recover_replacement(ReplacementFolder{folder}, prefix); recovered) {
-            fs::remove_all(folder, error);
-        } else {
-            failures.push_back("The update cut off in " + folder.string() + " could not be finished or undone: " +
+    const UniqueFd installed(::open(prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!installed.valid()) return failures;
+    // Only the program's own working folders, marked when made, that no running update holds; a folder
+    // is removed once nothing in it is needed any more.
+    take_leftover_work(installed.get(), kTemporaryPrefix, [&](int folder, const std::string& name) {
+        const fs::path path = prefix / name;
+        const auto recovered = recover_replacement(folder, installed.get(), path, prefix);
+        if (!recovered) {
+            failures.push_back("The update cut off in " + path.string() + " could not be finished or undone: " +
                                recovered.error());
         }
-        ::close(lock);
-    }
+        return recovered.has_value();
+    });
     return failures;
 }
 

@@ -413,11 +413,12 @@ test("an import killed part-way leaves no project and no project folder, and the
     try {
       await waitUntilShown(app);
       await importPackage(app, packagePath, target);
-      // Killed once five files were written into the working folder.
+      // Killed once five files were written into the working folder (into the project folder to be,
+      // which it holds beside the mark that makes it the program's own).
       let filled = false;
       for (const started = Date.now(); !filled && Date.now() - started < 60000; ) {
         const [folder] = await working();
-        filled = folder !== undefined && (await readdir(path.join(target, folder)).catch(() => [])).length >= 5;
+        filled = folder !== undefined && (await readdir(path.join(target, folder, "project")).catch(() => [])).length >= 5;
         if (!filled) await new Promise((resolve) => setTimeout(resolve, 5));
       }
       assert.ok(filled, "the restore did not start writing");

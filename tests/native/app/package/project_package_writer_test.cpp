@@ -12,7 +12,7 @@
 
 #include "app/package/atomic_file_replacement.hpp"
 #include "app/json/indented_json_file_writer.hpp"
-#include "app/package/program_leftovers.hpp"
+#include "app/owned_files/program_leftovers.hpp"
 #include "app/package/project_package_writer.hpp"
 #include "../command_test_support.hpp"
 
@@ -213,8 +213,9 @@ TEST_F(ProjectPackageWriterTest, AnExportKilledPartWayLeavesNoFileBesideTheTarge
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"p.quillory"}) << "the unfinished file had no name";
     EXPECT_EQ(read_all(target), "old");
 
-    // Where the file system has no unnamed files, a killed export leaves its hidden file; the next
-    // export into the folder removes it, and nothing of a user's or of an export still running.
+    // Where the file system has no unnamed files, a killed export leaves its working folder; the next
+    // export into the folder removes it, and nothing of a user's (even of the very same form, without
+    // the program's mark) or of an export still running.
     const int named_code = run_in_child([&] {
         AtomicFileReplacement unfinished(target, AtomicFileReplacement::Naming::named);
         if (!unfinished.named() || ::write(unfinished.fd(), "{", 1) != 1) ::_exit(1);
@@ -224,8 +225,10 @@ TEST_F(ProjectPackageWriterTest, AnExportKilledPartWayLeavesNoFileBesideTheTarge
     std::vector<std::string> left = names_in(folder);
     ASSERT_EQ(left.size(), 2u);
     EXPECT_TRUE(is_hidden_work_name(left[0], kExportWorkPrefix)) << left[0];
+    EXPECT_TRUE(fs::is_regular_file(folder / left[0] / kWorkMark)) << "a working folder marked as the program's own";
 
     std::ofstream(folder / ".quillory-export-notes") << "mine";
+    std::ofstream(folder / ".quillory-export-Notes1") << "mine";
     std::ofstream(folder / ".p.quillory.backup") << "mine";
     fs::create_directory(folder / ".quillory-export-Dir001");
     std::ofstream(files() / "linked") << "mine";
@@ -238,7 +241,9 @@ TEST_F(ProjectPackageWriterTest, AnExportKilledPartWayLeavesNoFileBesideTheTarge
     ASSERT_TRUE(write_project_package(id, {}, target, {}));
     EXPECT_EQ(Json::parse(read_all(target))["files"].size(), 2u);
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{".p.quillory.backup", ".quillory-export-Busy01", ".quillory-export-Dir001",
-                                                           ".quillory-export-Link01", ".quillory-export-notes", "p.quillory"}));
+                                                           ".quillory-export-Link01", ".quillory-export-Notes1",
+                                                           ".quillory-export-notes", "p.quillory"}));
+    EXPECT_EQ(read_all(folder / ".quillory-export-Notes1"), "mine");
     EXPECT_EQ(read_all(files() / "linked"), "mine");
     ::close(busy);
 }

@@ -1,6 +1,9 @@
 // Packages that someone else made: each is refused whole by the check, before anything is written,
 // or restored exactly as the import lays it out; none crashes the program.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,33 @@ std::string package_text(const std::string& files, const std::string& nodes = "[
                          const std::string& project = R"({"name":"C"})", const std::string& more = "") {
     return R"({"version":1,"project":)" + project + R"(,"nodes":)" + nodes + R"(,"relationships":[],"files":)" +
            files + more + "}";
+}
+
+// Writes `head`, `count` copies of `unit` separated by commas, and `tail` to `path`, a block at a time,
+// so that a package of a hundred megabytes costs the test no more than a block.
+void write_repeated(const fs::path& path, const std::string& head, std::string_view unit, std::size_t count,
+                    const std::string& tail) {
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    const std::size_t per_block = 100000;
+    std::string block = repeated(std::string(unit) + ",", per_block);
+    for (std::size_t written = 0; written < count; written += per_block) {
+        const std::size_t now = std::min(per_block, count - written);
+        if (written + now == count) {
+            block.resize(now * (unit.size() + 1) - 1);  // no comma after the last
+        }
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    out << tail;
+}
+
+// The size of the address space this process has taken, in bytes.
+std::size_t address_space_in_use() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmSize:")) return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
 }
 
 class HostilePackageTest : public CommandTest {
@@ -132,7 +162,7 @@ TEST_F(HostilePackageTest, RefusesEveryCutShortPackage) {
 
 TEST_F(HostilePackageTest, NamesAnEntryWithoutPathOrFileNameAfterItsNodeIdAsThePageWritesIt) {
     const struct {
-        const char* node_id;  // as it stands in the package; nullptr: no nodeId
+        std::optional<std::string> node_id;  // as it stands in the package; none: no nodeId
         const char* name;
     } cases[] = {
         {"1e3", "file-1000"},
@@ -144,10 +174,17 @@ TEST_F(HostilePackageTest, NamesAnEntryWithoutPathOrFileNameAfterItsNodeIdAsTheP
         {"0.000001", "file-0.000001"},
         {"-2.50", "file--2.5"},
         {"1e400", "file-Infinity"},
+        // Long numbers are read in fixed memory and round as their whole text does: 2^53 + 1 lies
+        // halfway between two doubles, and a 1 a thousand digits on tips it upwards.
+        {"9007199254740993", "file-9007199254740992"},
+        {"9007199254740993." + std::string(1000, '0') + "1", "file-9007199254740994"},
+        {"0." + std::string(2000, '0') + "15e2005", "file-15000"},
+        {"3" + std::string(400, '0') + "e-400", "file-3"},
+        {"1e" + std::string(5000, '0') + "7", "file-10000000"},
         {"0.1", "file-0.1"},
         {"true", "file-true"},
         {"null", "file-null"},
-        {nullptr, "file-undefined"},
+        {std::nullopt, "file-undefined"},
         {R"("\u0041b")", "file-Ab"},
         {R"([7,[8,null],"x"])", "file-7,8,,x"},
         {"{}", "file-[object Object]"},
@@ -156,7 +193,7 @@ TEST_F(HostilePackageTest, NamesAnEntryWithoutPathOrFileNameAfterItsNodeIdAsTheP
     std::vector<std::string> expected;
     for (const auto& [node_id, name] : cases) {
         if (files.size() > 1) files += ",";
-        files += node_id == nullptr ? "{}" : std::string(R"({"nodeId":)") + node_id + "}";
+        files += node_id ? R"({"nodeId":)" + *node_id + "}" : "{}";
         expected.push_back(name);
     }
     // A node id with a slash names a file in a folder.
@@ -228,18 +265,30 @@ TEST_F(HostilePackageTest, TheRestoreReadsTheFileItCheckedAndRefusesOneChangedSi
         EXPECT_EQ(read_all(parent / "Swapped" / "x.txt"), "hi");
         EXPECT_EQ(read_all(parent / "Swapped" / "y.txt"), "y");
     }
-    // The package written to in place, at the same length or longer: refused before anything is written.
-    for (const bool same_length : {true, false}) {
+    // The package written to in place: refused before anything is written, also when its size and
+    // time are as they were (each block's hash is compared).
+    const struct {
+        const char* what;
+        bool same_length;
+        bool time_put_back;
+    } changes[] = {{"same", true, false}, {"longer", false, false}, {"time put back", true, true}};
+    for (const auto& [what, same_length, time_put_back] : changes) {
         const fs::path path = package(text);
         auto checked = check_project_package(path, {});
         ASSERT_TRUE(checked) << checked.error();
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
         std::string changed = text;
         std::swap(changed[changed.find("aGk=")], changed[changed.find("eQ==")]);
         std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out) << (same_length ? changed : text + " ");
-        const fs::path parent = files() / (same_length ? "same" : "longer");
+        if (time_put_back) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+        const fs::path parent = files() / what;
         fs::create_directories(parent);
-        EXPECT_EQ(restore_project_package(*checked, parent, "Case", {}).error(), kPackageChanged);
-        EXPECT_TRUE(fs::is_empty(parent));
+        EXPECT_EQ(restore_project_package(*checked, parent, "Case", {}).error(), kPackageChanged) << what;
+        EXPECT_TRUE(fs::is_empty(parent)) << what;
     }
 }
 
@@ -259,6 +308,85 @@ TEST_F(HostilePackageTest, RefusesARestoreWhosePathsWouldGrowTooLongBelowTheChos
     EXPECT_EQ(refused.error(), "The restored paths would be too long below " + parent.string());
     EXPECT_TRUE(fs::is_empty(parent));
     EXPECT_TRUE(restore_project_package(*checked, restore_folder(), "Case", {}));
+}
+
+}  // namespace
+}  // namespace quillory::app::testing
+
+namespace quillory::app::testing {
+namespace {
+
+// The packages that made the check hold gigabytes, each checked in a child process that may take no
+// more than 256 MiB of address space beyond what it has: each is refused or checked, and the process
+// ends normally (an allocation that failed would end it with an exception).
+TEST_F(HostilePackageTest, ChecksPackagesOfOneHugeNameOrMillionsOfEntriesInBoundedMemory) {
+    const std::string head = R"({"version":1,"project":{"name":"H"},"nodes":[],"relationships":[],"files":[)";
+    const struct {
+        const char* what;
+        std::string head;
+        std::size_t count;  // of "{}"
+        std::string tail;
+        bool refused;
+    } cases[] = {
+        {"30 MB of objects in one node id", head + R"({"nodeId":[)", 10000000, "]}]}", true},
+        {"99 MB of objects in one node id", head + R"({"nodeId":[)", 33000000, "]}]}", true},
+        {"ten million empty entries", head, 10000000, "]}", false},
+    };
+    constexpr rlim_t kHeadroom = rlim_t{256} << 20;
+    for (const auto& [what, head_text, count, tail, refused] : cases) {
+        const fs::path path = files() / "hostile.quillory";
+        write_repeated(path, head_text, "{}", count, tail);
+        const int code = run_in_child([&, refused = refused, count = count] {
+            const rlimit limit{address_space_in_use() + kHeadroom, address_space_in_use() + kHeadroom};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+            // Nothing may leave the child: the test's own handler would go on running in it.
+            try {
+                auto checked = check_project_package(path, {});
+                if (refused) ::_exit(!checked && checked.error() == kInvalidPackage ? 0 : 1);
+                // Every entry names the same empty file: one is kept, and all are counted.
+                ::_exit(checked && checked->plan.entries.size() == 1 && checked->plan.entry_count == count ? 0 : 2);
+            } catch (...) {
+                ::_exit(4);
+            }
+        });
+        EXPECT_EQ(code, 0) << what << " (1: not refused, 2: not checked as it stands, 4: out of memory or another "
+                                      "exception, -1: the process died)";
+        fs::remove(path);
+    }
+}
+
+TEST_F(HostilePackageTest, NamesStopAtTheLengthAPathMayHave) {
+    const std::string segment(255, 's');
+    std::string longest = segment;  // 4,095 bytes: sixteen names of 255
+    for (int i = 1; i < 16; ++i) longest += "/" + segment;
+    ASSERT_EQ(longest.size(), 4095u);
+    const struct {
+        const char* what;
+        std::string entry;
+        bool restored;
+    } cases[] = {
+        {"a file name of 4,095 bytes", R"({"fileName":")" + longest + R"("})", true},
+        {"a file name one byte longer", R"({"fileName":")" + longest + R"(x"})", false},
+        {"a file name long only in its separators", R"({"fileName":"a)" + std::string(100000, '/') + R"(b"})", true},
+        {"a node id of 4,090 bytes", R"({"nodeId":")" + longest.substr(5) + R"("})", true},
+        {"a node id one byte longer", R"({"nodeId":")" + longest.substr(4) + R"("})", false},
+        {"a node id array that grows past it", R"({"nodeId":[)" + repeated("{},", 300) + R"({}]})", false},
+        {"a node id array long only where a path names the entry",
+         R"({"nodeId":[)" + repeated("{},", 300) + R"({}],"path":"/c/kept.txt"})", true},
+        {"a recorded path of 32,767 bytes", R"({"path":"/)" + repeated("d/", 16383) + R"(x"})", true},
+        {"a recorded path past 32,767 bytes", R"({"path":"/)" + repeated("d/", 16384) + R"(x"})", false},
+        {"a recorded path with .. in its common folder", R"({"path":"/c/../d/x.txt"})", false},
+    };
+    for (const auto& [what, entry, restored] : cases) {
+        auto checked = check_project_package(package(package_text("[" + entry + "]")), {});
+        if (!restored) {
+            EXPECT_EQ(checked.error(), kInvalidPackage) << what;
+            continue;
+        }
+        ASSERT_TRUE(checked) << what << ": " << checked.error();
+        ASSERT_EQ(checked->plan.entries.size(), 1u) << what;
+        EXPECT_LE(checked->plan.entries[0].path().size(), kMaxRelativePath) << what;
+    }
 }
 
 }  // namespace

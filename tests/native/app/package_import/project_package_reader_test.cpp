@@ -14,7 +14,8 @@
 #include "app/package_import/project_package_reader.hpp"
 #include "app/package/project_package_writer.hpp"
 #include "app/package_import/opened_package.hpp"
-#include "app/package/program_leftovers.hpp"
+#include "app/owned_files/program_leftovers.hpp"
+#include "base64_test_text.hpp"
 #include "../command_test_support.hpp"
 
 namespace quillory::app::testing {
@@ -248,10 +249,13 @@ TEST_F(ProjectPackageReaderTest, ARestoreKilledPartWayLeavesNoProjectFolderAndTh
     auto checked = check_project_package(package, {});
     ASSERT_TRUE(checked) << checked.error();
 
-    // Beside the restore: a user's folder whose name is close to the working folders' but not of
-    // their form, a link of their form, and the working folder of an import still running (locked).
+    // Beside the restore: a user's folders whose names are close to the working folders' or of their
+    // very form (without the program's mark), a link of their form, and the working folder of an
+    // import still running (locked).
     const fs::path parent = restore_folder();
     fs::create_directories(parent / ".quillory-import-mine" / "kept");
+    fs::create_directories(parent / ".quillory-import-MyData");
+    std::ofstream(parent / ".quillory-import-MyData" / "notes.txt") << "mine";
     const fs::path elsewhere = files() / "elsewhere";
     fs::create_directories(elsewhere / "kept");
     fs::create_directory_symlink(elsewhere, parent / ".quillory-import-Link01");
@@ -259,7 +263,8 @@ TEST_F(ProjectPackageReaderTest, ARestoreKilledPartWayLeavesNoProjectFolderAndTh
     const int busy = ::open((parent / ".quillory-import-Busy01").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(busy, 0);
     ASSERT_EQ(::flock(busy, LOCK_EX), 0);
-    const std::vector<std::string> beside{".quillory-import-Busy01", ".quillory-import-Link01", ".quillory-import-mine"};
+    const std::vector<std::string> beside{".quillory-import-Busy01", ".quillory-import-Link01", ".quillory-import-MyData",
+                                          ".quillory-import-mine"};
 
     const int code = run_in_child([&] {
         auto restored = restore_project_package(*checked, parent, "Case", [](std::size_t done, std::size_t total) {
@@ -288,6 +293,7 @@ TEST_F(ProjectPackageReaderTest, ARestoreKilledPartWayLeavesNoProjectFolderAndTh
         EXPECT_EQ(read_all(parent / "Case" / name), read_all(paths[static_cast<std::size_t>(i)])) << name;
     }
     EXPECT_TRUE(fs::exists(parent / ".quillory-import-mine" / "kept"));
+    EXPECT_EQ(read_all(parent / ".quillory-import-MyData" / "notes.txt"), "mine");
     EXPECT_TRUE(fs::exists(elsewhere / "kept")) << "the link was not followed";
     EXPECT_TRUE(fs::exists(parent / ".quillory-import-Busy01" / "kept")) << "a running import's folder stays";
     ::close(busy);
@@ -312,6 +318,79 @@ TEST_F(ProjectPackageReaderTest, AFailedRestoreLeavesNothingBehindAndRefusesTheW
 
     EXPECT_EQ(restore_project_package(*checked, parent, ".quillory-import-Ab12Cd", {}).error(), "Invalid folder name");
     EXPECT_TRUE(fs::is_empty(parent));
+}
+
+TEST_F(ProjectPackageReaderTest, AWorkingFolderSwappedForALinkDuringTheRestoreFailsItAndNothingOutsideIsWritten) {
+    // The first file's text is longer than one block of the read: the restore is under way, with the
+    // second file still to come, when another process moves the working folder away and puts a link
+    // to a folder of its own in its place.
+    std::string large(4 * 1024 * 1024, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7);
+    const fs::path package =
+        package_file({file_entry(1, "/c/large.bin", encoded(large)), file_entry(2, "/c/b.txt", "aGk=")});
+    auto checked = check_project_package(package, {});
+    ASSERT_TRUE(checked) << checked.error();
+    const fs::path parent = restore_folder();
+    const fs::path elsewhere = files() / "elsewhere";
+    for (const char* inside : {"project", "."}) {
+        fs::create_directories(elsewhere / inside);
+        std::ofstream(elsewhere / inside / "b.txt") << "theirs";
+    }
+
+    bool swapped = false;
+    auto restored = restore_project_package(*checked, parent, "Case", [&](std::size_t done, std::size_t total) {
+        if (swapped || done <= total / 2) return;  // the second pass has begun
+        for (const auto& name : names_in(parent)) {
+            if (!is_hidden_work_name(name, kImportWorkPrefix)) continue;
+            fs::rename(parent / name, files() / "moved");
+            fs::create_directory_symlink(elsewhere, parent / name);
+            swapped = true;
+        }
+    });
+    ASSERT_TRUE(swapped);
+    ASSERT_FALSE(restored);
+    EXPECT_NE(restored.error().find("was moved or replaced while the import ran"), std::string::npos) << restored.error();
+    EXPECT_EQ(tree(elsewhere), (std::vector<std::string>{"b.txt", "project", "project/b.txt"}));
+    EXPECT_EQ(read_all(elsewhere / "b.txt"), "theirs");
+    EXPECT_EQ(read_all(elsewhere / "project" / "b.txt"), "theirs");
+    EXPECT_FALSE(fs::exists(parent / "Case"));
+    EXPECT_EQ(tree(files() / "moved"), std::vector<std::string>{}) << "what the restore wrote is gone, wherever it was moved";
+}
+
+TEST_F(ProjectPackageReaderTest, ImportsRacingIntoOneFolderEachGetAWholeFolderOfItsOwn) {
+    const fs::path package = package_file({file_entry(1, "/c/a.txt", "aGk="), file_entry(2, "/c/sub/b.txt", "Yg==")});
+    auto checked = check_project_package(package, {});
+    ASSERT_TRUE(checked) << checked.error();
+    const fs::path parent = restore_folder();
+    constexpr int kProcesses = 4;
+    constexpr int kImports = 250;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            int failed = 0;
+            try {
+                for (int i = 0; i < kImports; ++i) failed += restore_project_package(*checked, parent, "Case", {}) ? 0 : 1;
+            } catch (...) {
+                ::_exit(101);  // nothing may leave the child: the test's own handler would go on running in it
+            }
+            ::_exit(std::min(failed, 100));
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "imports that failed in one process";
+    }
+    const std::vector<std::string> folders = names_in(parent);
+    EXPECT_EQ(folders.size(), static_cast<std::size_t>(kProcesses * kImports)) << "no working folder stays, no name is shared";
+    for (const auto& name : folders) {
+        ASSERT_TRUE(name == "Case" || name.starts_with("Case (")) << name;
+        ASSERT_EQ(tree(parent / name), (std::vector<std::string>{"a.txt", "sub", "sub/b.txt"})) << name;
+        ASSERT_EQ(read_all(parent / name / "sub" / "b.txt"), "b") << name;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "file_call_interposer.hpp"
 
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -76,4 +77,36 @@ extern "C" int link(const char* from, const char* to) noexcept {
 extern "C" int unlink(const char* path) noexcept {
     before_change(std::string("unlink ") + path);
     return static_cast<int>(syscall(SYS_unlink, path));
+}
+
+namespace {
+
+// The path of `name` in the open folder `folder`, as the calls above record paths.
+std::string path_at(int folder, const char* name) {
+    if (folder == AT_FDCWD || name[0] == '/') return name;
+    std::error_code ignored;
+    return (std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(folder), ignored) / name).string();
+}
+
+}  // namespace
+
+extern "C" int renameat(int from_folder, const char* from, int to_folder, const char* to) noexcept {
+    before_change("rename " + path_at(to_folder, to));
+    return static_cast<int>(syscall(SYS_renameat, from_folder, from, to_folder, to));
+}
+
+extern "C" int linkat(int from_folder, const char* from, int to_folder, const char* to, int flags) noexcept {
+    before_change("link " + path_at(to_folder, to));
+    return static_cast<int>(syscall(SYS_linkat, from_folder, from, to_folder, to, flags));
+}
+
+// Removing a folder, which must be empty, is recorded but no kill is planned before it: a folder left
+// empty by a kill there holds nothing of an installation.
+extern "C" int unlinkat(int folder, const char* name, int flags) noexcept {
+    if ((flags & AT_REMOVEDIR) != 0) {
+        quillory::app::testing::record("rmdir " + path_at(folder, name));
+    } else {
+        before_change("unlink " + path_at(folder, name));
+    }
+    return static_cast<int>(syscall(SYS_unlinkat, folder, name, flags));
 }

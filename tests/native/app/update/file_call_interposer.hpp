@@ -1,4 +1,5 @@
-// The file system calls that decide what survives a power cut or a kill (fsync, rename, link, unlink),
+// The file system calls that decide what survives a power cut or a kill (fsync, rename, link, unlink
+// and their forms relative to an open folder),
 // seen by the app tests: this test program defines them itself and passes each on to the kernel
 // unchanged, recording it while a test asks, or ending the process in place of a chosen one.
 #pragma once
@@ -13,7 +14,7 @@ namespace quillory::app::testing {
 constexpr int kKilledStatus = 77;
 
 // Records the calls from now on, each as "<call> <path>": "sync <file or folder>", "rename <new name>",
-// "link <new name>" or "unlink <path>".
+// "link <new name>", "unlink <path>" or "rmdir <path>" (of an empty folder, which is no change).
 void start_recording_file_calls();
 std::vector<std::string> stop_recording_file_calls();
 

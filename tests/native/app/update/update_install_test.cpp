@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/owned_files/program_leftovers.hpp"
+#include "app/update/replacement_journal.hpp"
 #include "file_call_interposer.hpp"
 #include "update_install_fixture.hpp"
 
@@ -210,20 +212,94 @@ TEST_F(UpdateInstall, AMoveThatFailsHalfwayPutsTheInstalledFilesBack) {
     fs::remove_all(other_disk);
 }
 
-TEST_F(UpdateInstall, RemovesTheFoldersOfInterruptedUpdatesButNotOfARunningOne) {
-    write_text(prefix_ / ".tmp-updater-crashed/package.tar.gz", "half a download");
-    write_text(prefix_ / ".tmp-updater-running/package.tar.gz", "a download under way");
-    write_text(prefix_ / ".tmp-updater-file", "not a folder of ours");
-    const int running = ::open((prefix_ / ".tmp-updater-running").c_str(), O_RDONLY | O_DIRECTORY);
+// A working folder as an update makes it: of the form, with the program's mark inside.
+void make_marked_working_folder(const fs::path& folder) {
+    fs::create_directories(folder);
+    write_text(folder / std::string(kWorkMark), "");
+}
+
+TEST_F(UpdateInstall, RemovesOnlyTheProgramsOwnFoldersOfInterruptedUpdatesAndNotOfARunningOne) {
+    make_marked_working_folder(prefix_ / ".tmp-updater-Crash1");
+    write_text(prefix_ / ".tmp-updater-Crash1/package.tar.gz", "half a download");
+    make_marked_working_folder(prefix_ / ".tmp-updater-Runs01");
+    write_text(prefix_ / ".tmp-updater-Runs01/package.tar.gz", "a download under way");
+    // A user's files and folders of similar names, and of the very form without the mark.
+    write_text(prefix_ / ".tmp-updater-notes/important.txt", "mine");
+    write_text(prefix_ / ".tmp-updater-Notes1/important.txt", "mine");
+    write_text(prefix_ / ".tmp-updater-File01", "not a folder of ours");
+    const int running = ::open((prefix_ / ".tmp-updater-Runs01").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(running, 0);
     ASSERT_EQ(::flock(running, LOCK_EX), 0);
 
+    // At a start, and again at the next update.
+    EXPECT_EQ(recover_interrupted_updates(prefix_), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(prefix_ / ".tmp-updater-Crash1"));
+    make_marked_working_folder(prefix_ / ".tmp-updater-Crash2");
     const auto installed = install(staged_update());
     ::close(running);
     ASSERT_TRUE(installed) << installed.error();
-    EXPECT_FALSE(fs::exists(prefix_ / ".tmp-updater-crashed"));
-    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-running/package.tar.gz"), "a download under way");
-    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-file"), "not a folder of ours");
+    EXPECT_FALSE(fs::exists(prefix_ / ".tmp-updater-Crash2"));
+    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-Runs01/package.tar.gz"), "a download under way");
+    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-notes/important.txt"), "mine");
+    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-Notes1/important.txt"), "mine");
+    EXPECT_EQ(read_text(prefix_ / ".tmp-updater-File01"), "not a folder of ours");
+}
+
+TEST_F(UpdateInstall, ARecoveryNeverReachesThroughALinkOutsideTheInstallOrWorkingFolder) {
+    const fs::path outside = folder_.path() / "outside";
+    write_text(outside / "victim.txt", "outside");
+    write_text(outside / "bin/quillory", "an outside program");
+    const struct {
+        const char* what;
+        ReplacementJournal journal;
+        std::function<void(const fs::path& work)> lay_out;
+    } cases[] = {
+        // The update was cut off before its second move: the recovery undoes the first.
+        {"a new file's folder is a link to a folder outside",
+         {{{"share/docs/victim.txt", false}, {"share/later.txt", false}}, {}},
+         [&](const fs::path& work) {
+             write_text(work / "files/share/later.txt", "new");
+             fs::create_directories(work / "replaced");
+             fs::create_directory_symlink(outside, prefix_ / "share/docs");
+         }},
+        {"replaced/ is a link to a folder outside",
+         {{{"bin/quillory", true}}, {}},
+         [&](const fs::path& work) {
+             write_text(work / "files/bin/quillory", "new program");
+             fs::create_directory_symlink(outside, work / "replaced");
+         }},
+        {"files/ is a link to a folder outside",
+         {{{"bin/quillory", true}}, {}},
+         [&](const fs::path& work) {
+             fs::create_directory_symlink(outside, work / "files");
+             fs::create_directories(work / "replaced/bin");
+         }},
+        {"a kept copy's folder is a link to a folder outside",
+         {{{"bin/quillory", true}}, {}},
+         [&](const fs::path& work) {
+             write_text(work / "files/bin/quillory", "new program");
+             fs::create_directories(work / "replaced");
+             fs::create_directory_symlink(outside / "bin", work / "replaced/bin");
+         }},
+    };
+    int round = 0;
+    for (const auto& [what, journal, lay_out] : cases) {
+        SCOPED_TRACE(what);
+        const fs::path work = prefix_ / (".tmp-updater-Link0" + std::to_string(++round));
+        make_marked_working_folder(work);
+        lay_out(work);
+        ASSERT_TRUE(write_replacement_journal(work / "journal", journal));
+        const auto failures = recover_interrupted_updates(prefix_);
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].starts_with("The update cut off in " + work.string() + " could not be finished or undone: "))
+            << failures[0];
+        EXPECT_EQ(read_text(outside / "victim.txt"), "outside");
+        EXPECT_EQ(read_text(outside / "bin/quillory"), "an outside program");
+        EXPECT_EQ(read_text(prefix_ / "bin/quillory"), "old program");
+        EXPECT_TRUE(fs::exists(work / "journal")) << "the working folder and its journal are kept";
+        fs::remove_all(work);
+        fs::remove(prefix_ / "share/docs");
+    }
 }
 
 TEST_F(UpdateInstall, APackageSignedForAnotherPlatformInstallsNothing) {
