@@ -4,7 +4,7 @@ import { flushSync } from "react-dom";
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
 import { animationFrame, holdScreenDrawing, prepareExport, renderStageBands, type BandReceiver, type ExportOverrides } from "../export/stageImage";
 import type { LatestProps } from "./boardProps";
-import { drawnArea } from "./view/culling";
+import { drawnArea, EXPORT_DRAWN_MARGIN } from "./view/culling";
 
 /**
  * The board rendered into an image, and while that runs, what the layers draw in place of their
@@ -22,7 +22,7 @@ export function useCanvasExport(stageRef: RefObject<Konva.Stage | null>, latest:
       // the last band is drawn.
       const drawAgain = holdScreenDrawing(stage);
       try {
-        await renderStageBands(stage, placement, receive, (band) => flushSync(() => setOverrides({ ...forExport, drawn: drawnArea(band) })));
+        await renderStageBands(stage, placement, receive, (band) => flushSync(() => setOverrides({ ...forExport, drawn: drawnArea(band, EXPORT_DRAWN_MARGIN) })));
       } finally {
         flushSync(() => setOverrides(null));
         drawAgain();

@@ -1,5 +1,5 @@
-import { describe, expect, it } from "vitest";
-import { nextTask, pacedSteps } from "./pacing";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { FRAME_WAIT_MS, nextPaint, nextTask, pacedSteps } from "./pacing";
 
 type Step = { step: string; n?: number };
 
@@ -82,5 +82,35 @@ describe("nextTask", () => {
       .then(() => order.push("microtask 3"));
     await task;
     expect(order).toEqual(["microtask 1", "microtask 2", "microtask 3", "task"]);
+  });
+});
+
+describe("nextPaint", () => {
+  afterEach(() => {
+    vi.unstubAllGlobals();
+    vi.useRealTimers();
+  });
+
+  it("waits for the window's next frame, and goes on without one once the window seems hidden", async () => {
+    const frames: FrameRequestCallback[] = [];
+    vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => frames.push(callback));
+    let painted = false;
+    const shown = nextPaint().then(() => (painted = true));
+    await nextTask();
+    expect(painted).toBe(false);
+    frames.shift()!(0);
+    await shown;
+
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    let hidden = false;
+    const noFrame = nextPaint().then(() => (hidden = true));
+    await vi.advanceTimersByTimeAsync(FRAME_WAIT_MS - 1);
+    await nextTask();
+    expect(hidden).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    await noFrame;
+    // A frame that comes late changes nothing.
+    frames.forEach((frame) => frame(0));
+    expect(hidden).toBe(true);
   });
 });

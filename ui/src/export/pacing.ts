@@ -1,7 +1,8 @@
 // Long work in the page, cut into slices so that the window keeps painting and answering between
 // them. A timer would be held back to a few milliseconds once timers nest, and an animation frame
-// never comes while the window is hidden; a posted message runs as the next task, after the paint
-// the window has due.
+// never comes while the window is hidden; a posted message runs as the next task, but the web view
+// may run it before the paint it has due. A pause therefore waits for the next frame, or for a
+// posted message a while later when no frame comes.
 
 /** Resolves in a task of its own, after the tasks already queued and the paint due before them. */
 export function nextTask(): Promise<void> {
@@ -12,6 +13,25 @@ export function nextTask(): Promise<void> {
       resolve();
     };
     channel.port2.postMessage(null);
+  });
+}
+
+/** How long a pause waits for a frame before it takes the window for hidden. */
+export const FRAME_WAIT_MS = 100;
+
+/** Resolves once the window has painted its next frame, or after `FRAME_WAIT_MS` without one. */
+export function nextPaint(): Promise<void> {
+  return new Promise((resolve) => {
+    let done = false;
+    const finish = () => {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      // The frame's callbacks ran; the paint follows them before the next task.
+      void nextTask().then(resolve);
+    };
+    const timer = setTimeout(finish, FRAME_WAIT_MS);
+    requestAnimationFrame(finish);
   });
 }
 
@@ -41,7 +61,7 @@ export interface PacingOptions {
  */
 export function pacedSteps<Step extends { step: string }>(
   show: (step: Step) => void,
-  { sliceMs = SLICE_MS, now = () => performance.now(), pause = nextTask }: PacingOptions = {},
+  { sliceMs = SLICE_MS, now = () => performance.now(), pause = nextPaint }: PacingOptions = {},
 ): (step: Step) => Promise<void> {
   let sliceStart = now();
   let slice = sliceMs;

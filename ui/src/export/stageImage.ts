@@ -59,7 +59,7 @@ export interface DrawnBand {
 export interface BandReceiver {
   /** Takes each drawn band, in order; the next band is drawn once the promise settles. */
   receive(band: DrawnBand): Promise<void>;
-  /** Called between drawing a band and reading its pixels back: the window may be given back. */
+  /** Called between slices of the drawing: the window may be given back. */
   pause(): Promise<void>;
 }
 
@@ -68,16 +68,16 @@ const BAND_MARGIN = 2;
 
 /**
  * Runs `draw` with the stage at `scale` and `position`, then puts the stage back as it was. The
- * change is not drawn on the screen (nothing is drawn between), so the window keeps showing the
- * board as it was.
+ * stage's layers must be held from drawing on the screen meanwhile (see `holdScreenDrawing`), since
+ * `draw` may give the window back.
  */
-function withStageAt(stage: Konva.Stage, scale: number, position: { x: number; y: number }, draw: () => void) {
+async function withStageAt(stage: Konva.Stage, scale: number, position: { x: number; y: number }, draw: () => Promise<void>) {
   const autoDraw = Konva.autoDrawEnabled;
   const [ownScale, ownPosition] = [stage.scale(), stage.position()];
   Konva.autoDrawEnabled = false;
   try {
     stage.setAttrs({ scaleX: scale, scaleY: scale, x: position.x, y: position.y });
-    draw();
+    await draw();
   } finally {
     stage.setAttrs({ scaleX: ownScale?.x ?? 1, scaleY: ownScale?.y ?? 1, x: ownPosition.x, y: ownPosition.y });
     Konva.autoDrawEnabled = autoDraw;
@@ -102,15 +102,24 @@ export function holdScreenDrawing(stage: Konva.Stage): () => void {
   };
 }
 
+/** Pixels drawn at a time: each card and arrow is drawn once for each band it reaches into. */
+const DRAWN_BAND_PIXELS = 1 << 24;
+/** Milliseconds of drawing before the window may be given back. */
+const DRAW_SLICE_MS = 50;
+
+/** The drawable children of the stage's visible layers, bottom to top. */
+const layerChildren = (stage: Konva.Stage) =>
+  stage.getLayers().flatMap((layer) => (layer.isVisible() ? layer.getChildren().map((child) => ({ layer, child })) : []));
+
 /**
  * Draws the stage's visible layers, bottom to top, at the export's scale and position into the
- * image one band of rows at a time, on one canvas of a band's size (pixel ratio 1), and hands each
- * band's pixels to `bands`. Before each band, `showBand` is told the part of the board the band
- * shows, and puts what meets it into the scene. While the band is drawn the stage stands at the
- * export's scale and the band's offset, and only the layers' children that reach into the band are
- * drawn; the stage is put back before the window paints again. No layer of the board blends with a
- * composite operation, so drawing them one over another on one canvas gives the pixels of the
- * stage's own rendering.
+ * image, on one canvas of a few rows of the image at a time (pixel ratio 1), and hands the pixels to
+ * `bands` in bands of at most `BAND_PIXELS`. Before each stretch of rows, `showBand` is told the
+ * part of the board it shows, and puts what meets it into the scene. While that is drawn the stage
+ * stands at the export's scale and the stretch's offset, and only the layers' children that reach
+ * into it are drawn, in slices between which the window may be given back. No layer of the board
+ * blends with a composite operation, so drawing them one over another on one canvas gives the
+ * pixels of the stage's own rendering.
  */
 export async function renderStageBands(
   stage: Konva.Stage,
@@ -119,40 +128,51 @@ export async function renderStageBands(
   showBand: (area: BoardArea) => void,
 ): Promise<void> {
   const { width, height, scale } = placement;
-  const cut = imageBands(width, height);
-  if (cut.length === 0) throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
-  const canvas = new SceneCanvas({ width, height: cut[0].rows, pixelRatio: 1 });
+  const stretches = imageBands(width, height, DRAWN_BAND_PIXELS);
+  if (stretches.length === 0) throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
+  const canvas = new SceneCanvas({ width, height: stretches[0].rows, pixelRatio: 1 });
   try {
-    for (const band of cut) {
-      const area = {
+    for (const stretch of stretches) {
+      const area = (rows: number) => ({
         left: -placement.stageX / scale,
-        top: (band.top - placement.stageY) / scale,
+        top: (stretch.top - placement.stageY) / scale,
         width: width / scale,
-        height: band.rows / scale,
-      };
-      showBand(area);
-      if (canvas.height !== band.rows) canvas.setSize(width, band.rows);
+        height: rows / scale,
+      });
+      const readBands = imageBands(width, stretch.rows);
+      // The scene grows over the stretch a band at a time, so that each change of the scene puts
+      // only a band's worth of cards and arrows into it before the window is given back.
+      for (const band of readBands) {
+        showBand(area(band.top + band.rows));
+        await bands.pause();
+      }
+      if (canvas.height !== stretch.rows) canvas.setSize(width, stretch.rows);
       const context = canvas.getContext()._context;
       context.setTransform(1, 0, 0, 1, 0, 0);
-      context.clearRect(0, 0, width, band.rows);
-      const top = area.top - BAND_MARGIN;
-      const bottom = area.top + area.height + BAND_MARGIN;
-      withStageAt(stage, scale, { x: placement.stageX, y: placement.stageY - band.top }, () => {
-        for (const layer of stage.getLayers()) {
-          if (!layer.isVisible()) continue;
-          for (const child of layer.getChildren()) {
+      context.clearRect(0, 0, width, stretch.rows);
+      const { top: areaTop, height: areaHeight } = area(stretch.rows);
+      const top = areaTop - BAND_MARGIN;
+      const bottom = areaTop + areaHeight + BAND_MARGIN;
+      const children = layerChildren(stage);
+      await withStageAt(stage, scale, { x: placement.stageX, y: placement.stageY - stretch.top }, async () => {
+        for (let next = 0; next < children.length; ) {
+          const sliceStart = performance.now();
+          for (; next < children.length && performance.now() - sliceStart < DRAW_SLICE_MS; next += 1) {
+            const { layer, child } = children[next];
             if (!child.isVisible()) continue;
             const box = child.getClientRect({ relativeTo: layer });
             if (box.y + box.height >= top && box.y <= bottom) child.drawScene(canvas);
           }
+          await bands.pause();
         }
       });
-      await bands.pause();
-      const pixels = context.getImageData(0, 0, width, band.rows);
-      if (pixels.width !== width || pixels.height !== band.rows) {
-        throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
+      for (const band of readBands) {
+        const pixels = context.getImageData(0, band.top, width, band.rows);
+        if (pixels.width !== width || pixels.height !== band.rows) {
+          throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
+        }
+        await bands.receive({ top: stretch.top + band.top, pixels, width, height });
       }
-      await bands.receive({ top: band.top, pixels, width, height });
     }
   } finally {
     canvas._releaseIsolationCanvas();

@@ -10,12 +10,18 @@ import type { Point, VisibleArea } from "./viewMath";
  */
 const DRAWN_MARGIN = 200;
 
-export function drawnArea(area: VisibleArea): VisibleArea {
+/**
+ * The margin for an export's band: no tooltip hangs below a card there, and each change of the
+ * scene should put few cards into it.
+ */
+export const EXPORT_DRAWN_MARGIN = 100;
+
+export function drawnArea(area: VisibleArea, margin = DRAWN_MARGIN): VisibleArea {
   return {
-    left: area.left - DRAWN_MARGIN,
-    top: area.top - DRAWN_MARGIN,
-    width: area.width + 2 * DRAWN_MARGIN,
-    height: area.height + 2 * DRAWN_MARGIN,
+    left: area.left - margin,
+    top: area.top - margin,
+    width: area.width + 2 * margin,
+    height: area.height + 2 * margin,
   };
 }
 

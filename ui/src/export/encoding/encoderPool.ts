@@ -22,10 +22,10 @@ const newWorker = (): EncoderWorker => new Worker(new URL("./bandEncoder.worker.
 
 /**
  * Workers for an export: one fewer than the processor's cores, leaving one for the window; at most
- * four, which compress faster than the window draws bands, each band's pixels being held meanwhile.
+ * six, each holding a band's pixels while it works.
  */
 export function poolSize(cores: number | undefined = globalThis.navigator?.hardwareConcurrency): number {
-  return Math.max(1, Math.min(4, (cores ?? 2) - 1));
+  return Math.max(1, Math.min(4, (cores ?? 2) - 2));
 }
 
 export class EncoderPool {
