@@ -7,8 +7,8 @@ export interface ImageBand {
   rows: number;
 }
 
-/** Pixels in a band: 16 MiB of RGBA, drawn and read back in a few tens of milliseconds. */
-export const BAND_PIXELS = 1 << 22;
+/** Pixels in a band: 8 MiB of RGBA, read back and handed to a worker at a time. */
+export const BAND_PIXELS = 1 << 21;
 
 export function imageBands(width: number, height: number, maxPixels: number = BAND_PIXELS): ImageBand[] {
   if (!(width >= 1 && height >= 1)) return [];

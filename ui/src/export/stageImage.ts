@@ -102,8 +102,8 @@ export function holdScreenDrawing(stage: Konva.Stage): () => void {
   };
 }
 
-/** Pixels drawn at a time: each card and arrow is drawn once for each band it reaches into. */
-const DRAWN_BAND_PIXELS = 1 << 24;
+/** Pixels drawn at a time (32 MiB of canvas): each card and arrow is drawn once for each stretch it reaches into. */
+const DRAWN_BAND_PIXELS = 1 << 23;
 /** Milliseconds of drawing before the window may be given back. */
 const DRAW_SLICE_MS = 50;
 

@@ -21,11 +21,12 @@ interface Pending {
 const newWorker = (): EncoderWorker => new Worker(new URL("./bandEncoder.worker.ts", import.meta.url), { type: "module" });
 
 /**
- * Workers for an export: one fewer than the processor's cores, leaving one for the window; at most
- * six, each holding a band's pixels while it works.
+ * Workers for an export: two fewer than the processor's cores, leaving the window's thread and its
+ * painting room; at most three, since each holds a band's pixels and its own garbage while it works
+ * (more cost the web process memory and the window its frames without making a drawn board faster).
  */
 export function poolSize(cores: number | undefined = globalThis.navigator?.hardwareConcurrency): number {
-  return Math.max(1, Math.min(4, (cores ?? 2) - 2));
+  return Math.max(1, Math.min(3, (cores ?? 2) - 2));
 }
 
 export class EncoderPool {
