@@ -24,6 +24,7 @@ import { mkdir, mkdtemp, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
+import { nextAlert, recordAlerts } from "../tests/e2e/lib/nativeDialogs.mjs";
 import { findWindow, startQuillory } from "../tests/e2e/lib/quillory.mjs";
 import { peakGrowthMib, programProcesses, startPeaks } from "./process_memory.mjs";
 
@@ -309,8 +310,13 @@ await withBoard(2, 0, 1, async (app, downloads) => {
     timeout: 60000,
     timeoutMsg: "the board did not show the moved card",
   });
+  // Each export ends with the note that the image was reduced, closed before the next one.
+  await recordAlerts(app);
   const wide = [];
-  for (let i = 0; i < RUNS; i += 1) wide.push((await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads)).gap);
+  for (let i = 0; i < RUNS; i += 1) {
+    wide.push((await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads)).gap);
+    await nextAlert(app);
+  }
   console.log(`note: longest frame gaps, medians of ${RUNS}: 5,000 cards ${median(gaps).toFixed(0)} ms, the wide board ${median(wide).toFixed(0)} ms`);
   console.log(`BENCH export_longest_frame_gap_ms ${Math.max(median(gaps), median(wide)).toFixed(0)} ms goal <= ${MAX_FRAME_GAP_MS}`);
 });
