@@ -18,11 +18,12 @@
 //     most 256 MiB.
 import { spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdir, mkdtemp, open, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, open, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { chooseInFileDialog, fileChooserEnv, nextAlert, recordAlerts } from "../tests/e2e/lib/nativeDialogs.mjs";
 import { startQuillory } from "../tests/e2e/lib/quillory.mjs";
+import { peakGrowthMib, programProcesses, startPeaks } from "./process_memory.mjs";
 
 const MIB = 1024 * 1024;
 const SIZES = [
@@ -32,37 +33,6 @@ const SIZES = [
 const MAX_RATIO = 1.5;
 const MAX_PEAK_MIB = 256;
 
-const children = (pid, pattern) =>
-  spawnSync("pgrep", ["-P", String(pid), "-f", pattern], { encoding: "utf8" }).stdout.trim().split("\n").filter(Boolean);
-
-// The program of this run (the driver's child) and its web process.
-function programProcesses(driverPid) {
-  const [program] = children(driverPid, "quillory");
-  const [web] = program ? children(program, "WebKitWebProcess") : [];
-  if (!web) throw new Error("no web process");
-  return [program, web];
-}
-
-async function statusKb(pid, field) {
-  const status = await readFile(`/proc/${pid}/status`, "utf8");
-  return Number(status.match(new RegExp(`^${field}:\\s+(\\d+) kB`, "m"))[1]);
-}
-
-// Starts counting the peaks afresh; answers the resident sizes before.
-async function startPeaks(pids) {
-  const before = [];
-  for (const pid of pids) {
-    await writeFile(`/proc/${pid}/clear_refs`, "5");
-    before.push(await statusKb(pid, "VmRSS"));
-  }
-  return before;
-}
-
-async function peakGrowthMib(pids, before) {
-  let growth = 0;
-  for (const [index, pid] of pids.entries()) growth += Math.max(0, (await statusKb(pid, "VmHWM")) - before[index]);
-  return growth / 1024;
-}
 
 function floor(...args) {
   const result = spawnSync(process.env.QUILLORY_PACKAGE_FLOOR, args, { encoding: "utf8", maxBuffer: 1 << 20 });
@@ -132,7 +102,7 @@ async function measure(app, scratch, { files, fileBytes, suffix }) {
     timeout: 60000,
   });
 
-  const pids = programProcesses(app.driver.pid);
+  const pids = Object.values(programProcesses(app.driver.pid));
   const packagePath = path.join(work, `${name}.quillory`);
   await watchPage(app);
   let before = await startPeaks(pids);
@@ -189,7 +159,7 @@ async function measureCheck(app, scratch) {
   await writeFile(packagePath, parts.join(""));
   const packageBytes = (await stat(packagePath)).size;
 
-  const pids = programProcesses(app.driver.pid);
+  const pids = Object.values(programProcesses(app.driver.pid));
   await recordAlerts(app);
   const before = await startPeaks(pids);
   await app.key("ctrl+shift+i");
@@ -232,7 +202,7 @@ async function measureHostile(app, scratch) {
   const work = path.join(scratch, "hostile");
   const restore = path.join(work, "restore");
   await mkdir(restore, { recursive: true });
-  const pids = programProcesses(app.driver.pid);
+  const pids = Object.values(programProcesses(app.driver.pid));
   // The alerts are recorded since measureCheck.
   let highest = 0;
   for (const hostile of HOSTILE) {

@@ -22,20 +22,13 @@
 
 #include "app/package_import/base64_stream.hpp"
 
+#include "floor_io.hpp"
+
 namespace {
 
 constexpr std::size_t kBlock = 3 * 1024 * 1024;  // a multiple of 3 (bytes) and of 4 (Base64)
 
-bool write_all(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0) return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
+using quillory::bench::write_all;
 
 bool export_floor(const char* output, int count, char** files) {
     const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -16,6 +16,8 @@
 #include <iterator>
 #include <vector>
 
+#include "floor_io.hpp"
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -64,15 +66,7 @@ bool read_rows(const char* file, Bytes& rows) {
     return true;
 }
 
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
+using quillory::bench::write_all;
 
 bool compress_and_write(const Bytes& rows, const char* output) {
     const int out = ::open(output, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

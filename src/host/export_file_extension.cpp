@@ -4,22 +4,20 @@
 // after the other in the order they came; calls on different files may run at the same time.
 #include <glib.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include "app/config/permission_scope.hpp"
 #include "app/export_file/export_files.hpp"
 #include "app/export_file/keyed_serial_queue.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
+#include "host/granted_path.hpp"
 #include "host/worker.hpp"
 
 namespace quillory::host {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 using Answer = std::expected<std::string, std::string>;
 
@@ -102,17 +100,12 @@ private:
 
     void save(Host& host, const json& args, Reply reply) {
         const auto id = required_integer(args, "id", "save");
-        auto path = required_string(args, "path", "save");
-        if (!id || !path) {
-            reply.reject(!id ? id.error() : path.error());
+        auto path = id ? granted_path(host, args, "path", "save") : std::unexpected(id.error());
+        if (!path) {
+            reply.reject(path.error());
             return;
         }
-        // The grants change only on the main thread, so the check happens here, before the work.
-        if (!host.file_grants().allows(*path)) {
-            reply.reject(app::path_not_allowed_message(*path));
-            return;
-        }
-        run({*id}, std::move(reply), [files = files_, id = *id, target = fs::path(*path)]() -> Answer {
+        run({*id}, std::move(reply), [files = files_, id = *id, target = *path]() -> Answer {
             auto saved = files->save(id, target);
             if (!saved) return std::unexpected(saved.error());
             return std::string("null");

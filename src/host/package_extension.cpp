@@ -7,11 +7,11 @@
 #include <map>
 #include <mutex>
 
-#include "app/config/permission_scope.hpp"
 #include "app/package_import/project_package_reader.hpp"
 #include "app/package/project_package_writer.hpp"
 #include "host/busy_flag.hpp"
 #include "host/extension_args.hpp"
+#include "host/granted_path.hpp"
 #include "host/extensions.hpp"
 #include "host/worker.hpp"
 #include "host/worker_events.hpp"
@@ -19,7 +19,6 @@
 namespace quillory::host {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr std::string_view kProgressEvent = "package://progress";
@@ -72,16 +71,6 @@ private:
         int next_rid = 1;
         std::atomic<bool> running = false;
     };
-
-    // A granted path argument, or the message that refuses the call.
-    static std::expected<fs::path, std::string> granted_path(Host& host, const json& args, std::string_view key,
-                                                             std::string_view command) {
-        auto text = required_string(args, key, command);
-        if (!text) return std::unexpected(text.error());
-        // The grants change only on the main thread, so the check happens here, before the work.
-        if (!host.file_grants().allows(*text)) return std::unexpected(app::path_not_allowed_message(*text));
-        return fs::path(*text);
-    }
 
     // Runs `work` on the pool unless another package operation is running.
     void run_alone(Reply reply, std::function<std::expected<std::string, std::string>()> work) {

@@ -29,9 +29,12 @@ export interface StreamPiece {
   length: number;
 }
 
-export type EncodedBand =
-  | { encoding: "png"; png: StreamPiece }
-  | { encoding: "pdf"; colour: StreamPiece; alpha: StreamPiece; opaque: boolean };
+/** A band encoded into pieces of the form `Piece`: one PNG piece, or a PDF's colour and alpha pieces. */
+export type BandOf<Piece> =
+  | { encoding: "png"; png: Piece }
+  | { encoding: "pdf"; colour: Piece; alpha: Piece; opaque: boolean };
+
+export type EncodedBand = BandOf<StreamPiece>;
 
 /** RGBA bytes of rows filtered and compressed at a time: a worker never holds a band's samples twice. */
 const ROWS_BYTES = 1 << 20;

@@ -1,24 +1,14 @@
 // An encoded band as it leaves a worker: each compressed piece already in Base64, the form in which
 // the host takes bytes, so that the window's thread only passes it on.
 import { base64Of } from "./base64";
-import { encodeBand, type BandJob } from "./bandEncoder";
+import { encodeBand, type BandJob, type BandOf, type StreamPiece } from "./bandEncoder";
 
 /** A compressed piece of one stream in Base64, with the Adler-32 and length of what it holds. */
-export interface EncodedPiece {
-  base64: string;
-  adler: number;
-  length: number;
-}
+export type EncodedPiece = Omit<StreamPiece, "bytes"> & { base64: string };
 
-export type EncodedBandPieces =
-  | { encoding: "png"; png: EncodedPiece }
-  | { encoding: "pdf"; colour: EncodedPiece; alpha: EncodedPiece; opaque: boolean };
+export type EncodedBandPieces = BandOf<EncodedPiece>;
 
-const inBase64 = ({ bytes, adler, length }: { bytes: Uint8Array; adler: number; length: number }): EncodedPiece => ({
-  base64: base64Of(bytes),
-  adler,
-  length,
-});
+const inBase64 = ({ bytes, adler, length }: StreamPiece): EncodedPiece => ({ base64: base64Of(bytes), adler, length });
 
 export function encodeBandPieces(job: BandJob): EncodedBandPieces {
   const band = encodeBand(job);
