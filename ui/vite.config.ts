@@ -11,6 +11,8 @@ export default defineConfig({
       "@system-fonts": "/usr/share/fonts/truetype/dejavu",
     },
   },
+  // The report's worker loads the PDF writer as a chunk of its own.
+  worker: { format: "es" },
   build: {
     outDir: "dist",
     emptyOutDir: true,

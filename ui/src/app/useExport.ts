@@ -5,15 +5,21 @@ import { askSavePath, downloadPath } from "../export/exportFiles";
 import type { ExportMode, ExportOptions, ImageFormat } from "../export/exportOptions";
 import { exportBusyProgress, type ExportStep } from "../export/exportProgress";
 import { exportImage, exportReport, type ExportServices, type ExportSubject } from "../export/exportRun";
-import { pacedSteps } from "../export/pacing";
-import { imagePdfPieces, reportPdfPieces } from "../export/pdfWriter";
+import { framesSettled, pacedSteps } from "../export/pacing";
+import { imagePdfPieces } from "../export/pdfWriter";
+import { reportPdfBesideWindow } from "../export/reportWorker";
 import { hostStagedFiles } from "../export/stagedFiles";
-import { animationFrame } from "../export/stageImage";
 import { useNodeStore } from "../stores/nodeStore";
 import { isProcessing, useProcessingStore } from "../stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { ExportKind } from "../shared/appOperations";
+
+/**
+ * The longest stretch of an export's work between two frames: the drawing of the board goes on
+ * under the busy overlay, whose progress should move smoothly.
+ */
+const EXPORT_MAX_SLICE_MS = 100;
 
 /** The host's services; the export's steps reach `showStep` while the window is given back between them. */
 const hostServices = (showStep: (step: ExportStep) => void): ExportServices => ({
@@ -22,8 +28,8 @@ const hostServices = (showStep: (step: ExportStep) => void): ExportServices => (
   files: hostStagedFiles,
   encoders: () => new EncoderPool(),
   imagePdf: imagePdfPieces,
-  reportPdf: reportPdfPieces,
-  checkpoint: pacedSteps(showStep),
+  reportPdf: reportPdfBesideWindow,
+  checkpoint: pacedSteps(showStep, { maxSliceMs: EXPORT_MAX_SLICE_MS }),
   alert: (message) => window.alert(message),
 });
 
@@ -82,7 +88,7 @@ export function useExport(boardRef: RefObject<BoardHandle | null>) {
     if (!job) return;
     job.show("export");
     setOpen(false);
-    await animationFrame();
+    await framesSettled();
     const report = chosenMode === "report";
     const services = hostServices((step) => job.progress(exportBusyProgress(step, report)));
     try {

@@ -2,9 +2,13 @@ import type Konva from "konva";
 import { useCallback, useState, type RefObject } from "react";
 import { flushSync } from "react-dom";
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
-import { animationFrame, holdScreenDrawing, prepareExport, renderStageBands, type BandReceiver, type ExportOverrides } from "../export/stageImage";
+import { nextPaint } from "../export/pacing";
+import { animationFrame, holdScreenDrawing, prepareExport, renderStageBands, type BandReceiver, type BoardArea, type ExportOverrides } from "../export/stageImage";
 import type { LatestProps } from "./boardProps";
-import { drawnArea, EXPORT_DRAWN_MARGIN } from "./view/culling";
+import { EXPORT_DRAWN_MARGIN } from "./view/culling";
+
+/** A part of the board beyond `area` that no card or arrow of the export meets: an empty scene. */
+const outside = (area: BoardArea): BoardArea => ({ left: area.left + area.width + 1e7, top: area.top + area.height + 1e7, width: 0, height: 0 });
 
 /**
  * The board rendered into an image, and while that runs, what the layers draw in place of their
@@ -22,9 +26,14 @@ export function useCanvasExport(stageRef: RefObject<Konva.Stage | null>, latest:
       // the last band is drawn.
       const drawAgain = holdScreenDrawing(stage);
       try {
-        await renderStageBands(stage, placement, receive, (band) => flushSync(() => setOverrides({ ...forExport, drawn: drawnArea(band, EXPORT_DRAWN_MARGIN) })));
+        await renderStageBands(stage, placement, receive, (drawn) => flushSync(() => setOverrides({ ...forExport, drawn })), EXPORT_DRAWN_MARGIN);
       } finally {
+        // Back to the screen's scene in steps, each followed by a frame: the export's cards and
+        // arrows taken away, the screen's put back, then the layers drawn once.
+        flushSync(() => setOverrides((shown) => shown && { ...shown, drawn: outside(shown.area) }));
+        await nextPaint();
         flushSync(() => setOverrides(null));
+        await nextPaint();
         drawAgain();
         await animationFrame();
       }

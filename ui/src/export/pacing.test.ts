@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { FRAME_WAIT_MS, nextPaint, nextTask, pacedSteps } from "./pacing";
+import { FRAME_WAIT_MS, framesSettled, nextPaint, nextTask, pacedSteps, SETTLE_LIMIT_MS } from "./pacing";
 
 type Step = { step: string; n?: number };
 
@@ -69,6 +69,43 @@ describe("pacedSteps", () => {
     log.length = 0;
     await work([29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41], 50);
     expect(log).toEqual([29, 33, 37, 41]);
+  });
+
+  it("keeps to a given longest slice however slowly the window paints", async () => {
+    let clock = 0;
+    const log: number[] = [];
+    const checkpoint = pacedSteps<Step>((step) => log.push(step.n!), {
+      maxSliceMs: 100,
+      now: () => clock,
+      pause: async () => {
+        clock += 100;
+      },
+    });
+    for (let n = 1; n <= 9; n += 1) {
+      await checkpoint({ step: "image", n });
+      clock += 50;
+    }
+    expect(log).toEqual([1, 3, 5, 7, 9]);
+  });
+});
+
+describe("framesSettled", () => {
+  it.each([
+    // [what, the time each pause takes, pauses expected]
+    ["waits through slow frames until two come close together", [100, 53, 14, 14], 3],
+    ["returns after the first pause when the window paints at its pace", [16, 16], 1],
+    ["gives up after its limit when no frame comes quickly (a hidden window)", Array(10).fill(100), Math.ceil(SETTLE_LIMIT_MS / 100)],
+  ])("%s", async (_what, paints, expected) => {
+    let clock = 0;
+    let pauses = 0;
+    await framesSettled({
+      now: () => clock,
+      pause: async () => {
+        clock += paints[pauses];
+        pauses += 1;
+      },
+    });
+    expect(pauses).toBe(expected);
   });
 });
 

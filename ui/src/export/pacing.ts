@@ -35,6 +35,26 @@ export function nextPaint(): Promise<void> {
   });
 }
 
+/** A frame this soon after the one before shows the window painting at its pace... */
+export const SETTLED_FRAME_MS = 40;
+/** ...which is waited for at most this long. */
+export const SETTLE_LIMIT_MS = 400;
+
+/**
+ * Resolves once two frames in a row came close together, or after about `SETTLE_LIMIT_MS`: after a
+ * change of the whole window (a dialog closed, an overlay shown) its first frames can each take a
+ * tenth of a second, and work started meanwhile would keep the window from painting longer still.
+ */
+export async function framesSettled({ now = () => performance.now(), pause = nextPaint }: Pick<PacingOptions, "now" | "pause"> = {}) {
+  const start = now();
+  for (let last = start; now() - start < SETTLE_LIMIT_MS; ) {
+    await pause();
+    const at = now();
+    if (at - last < SETTLED_FRAME_MS) return;
+    last = at;
+  }
+}
+
 /** Slices this long keep a progress bar moving; a window that paints slowly gets longer ones. */
 export const SLICE_MS = 100;
 
@@ -49,6 +69,8 @@ export const MAX_SLICE_MS = 200;
 
 export interface PacingOptions {
   sliceMs?: number;
+  /** the longest slice, however slowly the window paints (`MAX_SLICE_MS` unless given) */
+  maxSliceMs?: number;
   now?: () => number;
   pause?: () => Promise<void>;
 }
@@ -57,11 +79,11 @@ export interface PacingOptions {
  * A checkpoint for work that reports its steps: called at each step, it gives the window back
  * (showing the step first) once a slice of work has passed since it last did, or when the kind of
  * step changes, and otherwise returns at once. A slice lasts `sliceMs`, or longer where the pauses
- * take long (see `WORK_PER_PAUSE`), up to `MAX_SLICE_MS`.
+ * take long (see `WORK_PER_PAUSE`), up to `maxSliceMs`.
  */
 export function pacedSteps<Step extends { step: string }>(
   show: (step: Step) => void,
-  { sliceMs = SLICE_MS, now = () => performance.now(), pause = nextPaint }: PacingOptions = {},
+  { sliceMs = SLICE_MS, maxSliceMs = MAX_SLICE_MS, now = () => performance.now(), pause = nextPaint }: PacingOptions = {},
 ): (step: Step) => Promise<void> {
   let sliceStart = now();
   let slice = sliceMs;
@@ -77,6 +99,6 @@ export function pacedSteps<Step extends { step: string }>(
     const took = sliceStart - pausing;
     // Smoothed: one slow paint does not stretch the slices for long.
     pauseCost = pauseCost === null ? took : (3 * pauseCost + took) / 4;
-    slice = Math.min(Math.max(sliceMs, MAX_SLICE_MS), Math.max(sliceMs, WORK_PER_PAUSE * pauseCost));
+    slice = Math.min(Math.max(sliceMs, maxSliceMs), Math.max(sliceMs, WORK_PER_PAUSE * pauseCost));
   };
 }

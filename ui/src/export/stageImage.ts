@@ -5,6 +5,7 @@ import { exportBox, placementArea } from "./canvasBounds";
 import { fittedPlacement, type FittedPlacement } from "./canvasLimits";
 import type { CanvasExportOptions } from "./exportOptions";
 import { imageBands } from "./imageBands";
+import { sceneSteps } from "./sceneGrowth";
 
 /** What the board's layers draw while an export renders, in place of their on-screen settings. */
 export interface ExportOverrides {
@@ -114,8 +115,9 @@ const layerChildren = (stage: Konva.Stage) =>
 /**
  * Draws the stage's visible layers, bottom to top, at the export's scale and position into the
  * image, on one canvas of a few rows of the image at a time (pixel ratio 1), and hands the pixels to
- * `bands` in bands of at most `BAND_PIXELS`. Before each stretch of rows, `showBand` is told the
- * part of the board it shows, and puts what meets it into the scene. While that is drawn the stage
+ * `bands` in bands of at most `BAND_PIXELS`. Before each stretch of rows, `showScene` is told, a
+ * step at a time, the part of the board to put into the scene: the stretch and `sceneMargin` board
+ * units around it (see `sceneSteps`). While that is drawn the stage
  * stands at the export's scale and the stretch's offset, and only the layers' children that reach
  * into it are drawn, in slices between which the window may be given back. No layer of the board
  * blends with a composite operation, so drawing them one over another on one canvas gives the
@@ -125,34 +127,31 @@ export async function renderStageBands(
   stage: Konva.Stage,
   placement: FittedPlacement,
   bands: BandReceiver,
-  showBand: (area: BoardArea) => void,
+  showScene: (area: BoardArea) => void,
+  sceneMargin: number,
 ): Promise<void> {
   const { width, height, scale } = placement;
   const stretches = imageBands(width, height, DRAWN_BAND_PIXELS);
   if (stretches.length === 0) throw new Error(`the board could not be rendered at ${width} x ${height} pixels`);
   const canvas = new SceneCanvas({ width, height: stretches[0].rows, pixelRatio: 1 });
+  let shownBottom: number | null = null;
   try {
+    // The last, shorter stretch draws on the canvas as it is: a canvas resized takes new memory
+    // at its next use, which holds the window for a while.
+    const context = canvas.getContext()._context;
     for (const stretch of stretches) {
-      const area = (rows: number) => ({
-        left: -placement.stageX / scale,
-        top: (stretch.top - placement.stageY) / scale,
-        width: width / scale,
-        height: rows / scale,
-      });
-      const readBands = imageBands(width, stretch.rows);
-      // The scene grows over the stretch a band at a time, so that each change of the scene puts
-      // only a band's worth of cards and arrows into it before the window is given back.
-      for (const band of readBands) {
-        showBand(area(band.top + band.rows));
+      const top = (stretch.top - placement.stageY) / scale;
+      const bottom = top + stretch.rows / scale;
+      const columns = { left: -placement.stageX / scale, width: width / scale };
+      for (const area of sceneSteps({ ...columns, top, bottom }, sceneMargin, shownBottom)) {
+        showScene(area);
+        shownBottom = area.top + area.height;
         await bands.pause();
       }
-      if (canvas.height !== stretch.rows) canvas.setSize(width, stretch.rows);
-      const context = canvas.getContext()._context;
+      const readBands = imageBands(width, stretch.rows);
       context.setTransform(1, 0, 0, 1, 0, 0);
       context.clearRect(0, 0, width, stretch.rows);
-      const { top: areaTop, height: areaHeight } = area(stretch.rows);
-      const top = areaTop - BAND_MARGIN;
-      const bottom = areaTop + areaHeight + BAND_MARGIN;
+      const [drawnTop, drawnBottom] = [top - BAND_MARGIN, bottom + BAND_MARGIN];
       const children = layerChildren(stage);
       await withStageAt(stage, scale, { x: placement.stageX, y: placement.stageY - stretch.top }, async () => {
         for (let next = 0; next < children.length; ) {
@@ -161,7 +160,7 @@ export async function renderStageBands(
             const { layer, child } = children[next];
             if (!child.isVisible()) continue;
             const box = child.getClientRect({ relativeTo: layer });
-            if (box.y + box.height >= top && box.y <= bottom) child.drawScene(canvas);
+            if (box.y + box.height >= drawnTop && box.y <= drawnBottom) child.drawScene(canvas);
           }
           await bands.pause();
         }

@@ -45,7 +45,7 @@ function reversingPool(size: number) {
       onerror: null,
       postMessage(message: unknown) {
         const { id, job } = message as { id: number; job: Parameters<typeof encodeBandPieces>[0] };
-        setTimeout(() => worker.onmessage?.({ data: { id, band: encodeBandPieces(job) } } as MessageEvent), 40 - 3 * (id % 12));
+        setTimeout(async () => worker.onmessage?.({ data: { id, band: await encodeBandPieces(job) } } as MessageEvent), 40 - 3 * (id % 12));
       },
       terminate() {},
     };

@@ -2,7 +2,6 @@
 // of the host: a whole PNG, or the compressed colour and alpha samples a PDF image is made of. The
 // page holds a few bands at a time, never the image.
 import { adler32Combine } from "./encoding/checksums";
-import type { DeflateLevel } from "./encoding/bandEncoder";
 import type { EncodedBandPieces, EncodedPiece } from "./encoding/encodedPieces";
 import type { EncoderPool } from "./encoding/encoderPool";
 import { base64Of } from "./encoding/base64";
@@ -28,9 +27,6 @@ export type StagedImage =
       /** the alpha samples the same way; null when every pixel is opaque */
       alpha: StagedStream | null;
     };
-
-/** The fastest compression: a board image is mostly even colour, which it packs nearly as well. */
-const LEVEL: DeflateLevel = 1;
 
 /** One stream being written into an export file: what it holds so far and its checksum. */
 class StreamWriter {
@@ -109,7 +105,7 @@ export function stagedImageWriter(
       if (failed) throw failed;
       const rows = image.height;
       const pixels = new Uint8Array(image.data.buffer, image.data.byteOffset, image.data.byteLength);
-      const job = { encoding, pixels, width, rows, above, level: LEVEL };
+      const job = { encoding, pixels, width, rows, above };
       above = pixels.slice((rows - 1) * width * 4, rows * width * 4);
       const encoded = pool.encode(job);
       encoded.catch(() => {});

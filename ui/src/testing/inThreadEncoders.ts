@@ -8,7 +8,7 @@ export function inThreadWorker(): EncoderWorker {
     onerror: null,
     postMessage(message) {
       const { id, job } = message as { id: number; job: Parameters<typeof encodeBandPieces>[0] };
-      setTimeout(() => worker.onmessage?.({ data: { id, band: encodeBandPieces(job) } } as MessageEvent));
+      setTimeout(async () => worker.onmessage?.({ data: { id, band: await encodeBandPieces(job) } } as MessageEvent));
     },
     terminate() {},
   };

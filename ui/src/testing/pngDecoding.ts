@@ -2,7 +2,7 @@
 // that wrote it): a PNG's RGBA pixels, and the samples of a zlib stream with PNG row filters.
 import { concatBytes } from "../export/encoding/pngChunks";
 
-async function inflated(stream: Uint8Array): Promise<Uint8Array> {
+export async function inflated(stream: Uint8Array): Promise<Uint8Array> {
   const source = new ReadableStream<Uint8Array>({
     start(controller) {
       controller.enqueue(stream);

@@ -7,10 +7,10 @@ interface Request {
   job: BandJob;
 }
 
-self.onmessage = (event: MessageEvent<Request>) => {
+self.onmessage = async (event: MessageEvent<Request>) => {
   const { id, job } = event.data;
   try {
-    self.postMessage({ id, band: encodeBandPieces(job) });
+    self.postMessage({ id, band: await encodeBandPieces(job) });
   } catch (failure) {
     self.postMessage({ id, failure: failure instanceof Error ? failure.message : String(failure) });
   }

@@ -10,8 +10,8 @@ export type EncodedBandPieces = BandOf<EncodedPiece>;
 
 const inBase64 = ({ bytes, adler, length }: StreamPiece): EncodedPiece => ({ base64: base64Of(bytes), adler, length });
 
-export function encodeBandPieces(job: BandJob): EncodedBandPieces {
-  const band = encodeBand(job);
+export async function encodeBandPieces(job: BandJob): Promise<EncodedBandPieces> {
+  const band = await encodeBand(job);
   if (band.encoding === "png") return { encoding: "png", png: inBase64(band.png) };
   return { encoding: "pdf", colour: inBase64(band.colour), alpha: inBase64(band.alpha), opaque: band.opaque };
 }

@@ -1,0 +1,26 @@
+// A worker that writes the PDF report (see `reportPdfPieces`): its layout, its pages and above all
+// the writer's putting together of the whole file, one long piece of work, run beside the window's
+// thread. The steps reach the window at most every `STEP_MS`, and at once when their kind changes.
+import type { ExportStep } from "./exportProgress";
+import { reportPdfPieces } from "./pdfWriter";
+import type { ReportRequest, ReportUpdate } from "./reportWorker";
+
+const STEP_MS = 50;
+
+const post = (update: ReportUpdate) => self.postMessage(update);
+
+self.onmessage = async (event: MessageEvent<ReportRequest>) => {
+  const { input, image } = event.data;
+  let [lastKind, lastPost] = ["", 0];
+  const checkpoint = async (step: ExportStep) => {
+    const now = performance.now();
+    if (step.step === lastKind && now - lastPost < STEP_MS) return;
+    [lastKind, lastPost] = [step.step, now];
+    post({ step });
+  };
+  try {
+    post({ pieces: await reportPdfPieces(input, image, checkpoint) });
+  } catch (failure) {
+    post({ failure: failure instanceof Error ? failure.message : String(failure) });
+  }
+};
