@@ -13,7 +13,8 @@
 // A board of 5,000 cards (100 to a row, 24,280 x 6,160 pixels) and 5,000 arrows:
 //   export_png_large_ratio: the PNG export against bench/png_floor, which compresses the same
 //     pixels with zlib at level 1 on one thread and writes them (goal <= 1.5);
-//   export_png_large_peak_mib: the web process's peak above its size before that export (<= 256);
+//   export_png_large_peak_mib: the web process's peak above its size before that export, the largest
+//     of the runs (<= 256);
 //   export_longest_frame_gap_ms: the longest stretch without a frame painted, from the click to the
 //     file written (the save dialog's time left out), for that PNG and for a board of two cards too
 //     wide for one image (goal <= 250 each);
@@ -287,6 +288,7 @@ await withBoard(5000, 5000, 100, async (app, downloads) => {
     const before = await startPeaks([web]);
     const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads);
     peaks.push(await peakGrowthMib([web], before));
+    console.log(`note: 5,000 cards: the web process grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB before the export`);
     const floor = pngFloorMs(png.file, floorFile);
     await rm(floorFile);
     console.log(`note: 5,000 cards: png export ${png.ms.toFixed(0)} ms, its native floor ${floor.toFixed(0)} ms`);
@@ -295,7 +297,9 @@ await withBoard(5000, 5000, 100, async (app, downloads) => {
     reportGaps.push((await exportOnce(app, "ctrl+alt+r", "Export PDF Report", downloads)).gap);
   }
   console.log(`BENCH export_png_large_ratio ${median(ratios).toFixed(2)} x goal <= 1.5`);
-  console.log(`BENCH export_png_large_peak_mib ${median(peaks).toFixed(0)} MiB goal <= ${MAX_PEAK_MIB}`);
+  // The largest growth, not the median: an export that follows another starts from a web process
+  // that kept the memory of the one before, and then seems to grow by little or nothing.
+  console.log(`BENCH export_png_large_peak_mib ${Math.max(...peaks).toFixed(0)} MiB goal <= ${MAX_PEAK_MIB}`);
   console.log(`BENCH report_longest_frame_gap_ms ${median(reportGaps).toFixed(0)} ms goal <= ${MAX_FRAME_GAP_MS}`);
 });
 
