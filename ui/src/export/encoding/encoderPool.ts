@@ -22,11 +22,12 @@ const newWorker = (): EncoderWorker => new Worker(new URL("./bandEncoder.worker.
 
 /**
  * Workers for an export: two fewer than the processor's cores, leaving the window's thread and its
- * painting room; at most three, since each holds a band's pixels and its own garbage while it works
- * (more cost the web process memory and the window its frames without making a drawn board faster).
+ * painting room; at most two, since each holds a band's pixels and its own garbage while it works.
+ * With the platform's compression two keep up with the drawing, which is the slower part; a third
+ * cost the web process some 60 MiB more without making the export faster.
  */
 export function poolSize(cores: number | undefined = globalThis.navigator?.hardwareConcurrency): number {
-  return Math.max(1, Math.min(3, (cores ?? 2) - 2));
+  return Math.max(1, Math.min(2, (cores ?? 2) - 2));
 }
 
 export class EncoderPool {
