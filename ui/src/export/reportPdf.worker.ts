@@ -2,6 +2,7 @@
 // the writer's putting together of the whole file, one long piece of work, run beside the window's
 // thread. The steps reach the window at most every `STEP_MS`, and at once when their kind changes.
 import type { ExportStep } from "./exportProgress";
+import { pacedSteps } from "./pacing";
 import { reportPdfPieces } from "./pdfWriter";
 import type { ReportRequest, ReportUpdate } from "./reportWorker";
 
@@ -11,13 +12,8 @@ const post = (update: ReportUpdate) => self.postMessage(update);
 
 self.onmessage = async (event: MessageEvent<ReportRequest>) => {
   const { input, image } = event.data;
-  let [lastKind, lastPost] = ["", 0];
-  const checkpoint = async (step: ExportStep) => {
-    const now = performance.now();
-    if (step.step === lastKind && now - lastPost < STEP_MS) return;
-    [lastKind, lastPost] = [step.step, now];
-    post({ step });
-  };
+  // Nothing here needs the window given back: a step is only posted.
+  const checkpoint = pacedSteps<ExportStep>((step) => post({ step }), { sliceMs: STEP_MS, maxSliceMs: STEP_MS, pause: async () => {} });
   try {
     post({ pieces: await reportPdfPieces(input, image, checkpoint) });
   } catch (failure) {
