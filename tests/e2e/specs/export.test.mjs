@@ -3,7 +3,7 @@
 // in the Download folder (a folder of the test's own, named in XDG_CONFIG_HOME/user-dirs.dirs).
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readFile, readdir, rename, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
@@ -552,4 +552,30 @@ test("the report of a board of a few hundred cards shows its progress while it r
     const [first, last] = [changes[0].at, changes.at(-1).at];
     assert.ok(frames.some((at) => at > first && at < last), `frames while the report ran: ${JSON.stringify({ first, last })}`);
     assert.ok(polled.length > 0, "the overlay's progress, read from outside while the report ran");
+  }));
+
+test("a report keeps what follows a tab or a control character in a card's notes, in the standard and in the Unicode font", () =>
+  withExports("export-report-controls", async (app, downloads) => {
+    const { nodes } = await openProject(app, "Tabs", [{ file: "memo.txt", x: 0, y: 0, name: "Memo" }]);
+    const cases = [
+      { words: "Plain", fonts: [] },
+      { words: "Δelta ✓", fonts: ["DejaVuSans", "DejaVuSans"] },
+    ];
+    for (const { words, fonts } of cases) {
+      const notes = `${words}\tafter a tab\u0007 and a bell\r\nthe next line`;
+      ok(await app.call("update_node_notes_tags", { id: nodes[0].id, notes, tags: null }));
+      await app.browser.refresh();
+      await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.cards().length === 1), { timeout: LONG_WORK });
+
+      await exportWith(app, "ctrl+alt+r", "Export PDF Report");
+      // Moved aside, so that the next report is saved under the same suggested name without a question.
+      const file = path.join(app.dataHome, `report ${fonts.length}.pdf`);
+      await rename(path.join(downloads, "Tabs-report.pdf"), file);
+      const { stdout: text } = await run("pdftotext", ["-layout", file, "-"]);
+      const lines = text.split("\n").map((line) => JSON.stringify(line.trim().split(/\s{2,}/)));
+      for (const expected of [["Notes:", `${words} after a tab and a bell`], ["the next line"]]) {
+        assert.ok(lines.includes(JSON.stringify(expected)), `the line ${JSON.stringify(expected)} in:\n${text}`);
+      }
+      assert.deepEqual(await embeddedFonts(file), fonts);
+    }
   }));

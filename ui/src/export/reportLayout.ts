@@ -2,6 +2,7 @@
 // portrait, for a PDF writer to draw as they stand. Text widths come from the `wrap` function the
 // writer supplies (the metrics of the font it draws the report in).
 import type { Id, Node, Relationship } from "../types";
+import { reportText } from "./reportText";
 
 export const A4_WIDTH = 595.28;
 export const A4_HEIGHT = 841.89;
@@ -63,6 +64,27 @@ export type WrapText = (text: string, size: number, width: number) => string[];
 export interface ReportRow {
   label: string;
   value: string;
+}
+
+const optionalText = (text: string | null): string | null => (text == null ? text : reportText(text));
+
+/** The input with every text the report shows made drawable (see `reportText`). */
+export function readableReportInput(input: ReportInput): ReportInput {
+  return {
+    ...input,
+    projectName: reportText(input.projectName),
+    projectDescription: optionalText(input.projectDescription),
+    nodes: input.nodes.map((node) => ({
+      ...node,
+      displayName: optionalText(node.displayName),
+      fileName: reportText(node.fileName),
+      filePath: reportText(node.filePath),
+      fileType: optionalText(node.fileType),
+      notes: optionalText(node.notes),
+      tags: optionalText(node.tags),
+    })),
+    relationships: input.relationships.map((relationship) => ({ ...relationship, type: reportText(relationship.type) })),
+  };
 }
 
 const present = (text: string | null | undefined): text is string => text != null && text !== "";
@@ -193,7 +215,8 @@ export interface LaidOutPage {
  * Summary", "Canvas", then "Nodes" and "Nodes (cont.)" pages. Whoever lays out a long report can
  * give the window back between pages.
  */
-export function* reportPages(input: ReportInput, wrap: WrapText): Generator<LaidOutPage, void, undefined> {
+export function* reportPages(given: ReportInput, wrap: WrapText): Generator<LaidOutPage, void, undefined> {
+  const input = readableReportInput(given);
   let pageNumber = 0;
   const finished = (page: ReportPage, cardsDone: number): LaidOutPage => {
     page.boxes.push(footer((pageNumber += 1)));

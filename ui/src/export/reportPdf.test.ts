@@ -1,7 +1,7 @@
 // The report written by the real PDF writer, with its checkpoints between pages, and its file put
 // together around the board image kept in export files.
 import { jsPDF } from "jspdf";
-import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, describe, expect, it, onTestFinished, vi } from "vitest";
 import { inThreadEncoders } from "../testing/inThreadEncoders";
 import { zlibRows } from "../testing/pngDecoding";
 import { aNode, aRelationship } from "../testing/records";
@@ -15,6 +15,8 @@ import type { ReportInput } from "./reportLayout";
 import { splicedPdf, type DocumentPiece } from "./splicedPdf";
 import { stagedDocument } from "./stagedDocument";
 import { stagedImageWriter, type StagedImage } from "./stagedImage";
+import boldFont from "@system-fonts/DejaVuSans-Bold.ttf?inline";
+import regularFont from "@system-fonts/DejaVuSans.ttf?inline";
 
 // Every stream the writer compresses, seen below the lookup of the pages compressed ahead (which
 // the writer's loading puts in front of it).
@@ -190,5 +192,53 @@ describe("a PDF put together around the board image", () => {
     const mask = imageStream(objects, /\/ColorSpace \/DeviceGray/);
     expect(mask.object).toMatch(/\/Predictor 15 \/Colors 1 \/BitsPerComponent 8 \/Columns 6/);
     expect(await zlibRows(mask.bytes, IMAGE_WIDTH, 1)).toEqual(new Uint8Array(imagePixels.filter((_, i) => i % 4 === 3)));
+  });
+});
+
+describe("the report's texts as the writer draws them", () => {
+  // The Unicode font's files, which the page fetches from the interface files, come inlined here.
+  beforeAll(() => {
+    const inlined: Record<string, string> = { "DejaVuSans.ttf": regularFont, "DejaVuSans-Bold.ttf": boldFont };
+    const fetchData = globalThis.fetch;
+    vi.stubGlobal("fetch", (url: string) => fetchData(inlined[url.slice(url.lastIndexOf("/") + 1)]));
+    return () => vi.unstubAllGlobals();
+  });
+
+  it.each([
+    { font: "the standard font", words: "Plain", family: "helvetica" },
+    { font: "the Unicode font", words: "Δelta ✓", family: "DejaVuSans" },
+  ])("in $font, a tab is a space and control characters are left out, nothing after them lost", async ({ words, family }) => {
+    const { image } = await stagedBoardImage();
+    const drawn: { text: string; font: string }[] = [];
+    // Each text as the writer receives it, before any font's encoding, with the font it is drawn in.
+    type TextEvent = { text: string | string[]; mutex: { activeFontKey: string; fonts: Record<string, { fontName: string }> } };
+    const events = (jsPDF.API as unknown as { events: [string, (payload: TextEvent) => void][] }).events;
+    const seen: [string, (payload: TextEvent) => void] = [
+      "preProcessText",
+      ({ text, mutex }) => {
+        for (const line of [text].flat()) drawn.push({ text: line, font: mutex.fonts[mutex.activeFontKey].fontName });
+      },
+    ];
+    events.push(seen);
+    onTestFinished(() => void events.splice(events.indexOf(seen), 1));
+    const card = aNode(1, 1, {
+      displayName: `${words}\tcard`,
+      notes: `${words}\tafter a tab\u0007 and a bell,\u0085 a C1 control\r\nthe next line\rand the last`,
+      tags: "one,\ttwo",
+    });
+    await buildReportPdf({ ...board(0), projectName: `Case\u0000 ${words}`, nodes: [card], relationships: [] }, image, new Map());
+    const texts = drawn.map((line) => line.text);
+    for (const expected of [
+      `Case ${words}`,
+      `${words} card`,
+      `${words} after a tab and a bell, a C1 control`,
+      "the next line",
+      "and the last",
+      "one, two",
+    ]) {
+      expect(texts).toContain(expected);
+    }
+    expect(texts.filter((line) => /[\u0000-\u001F\u007F-\u009F]/.test(line))).toEqual([]);
+    expect(new Set(drawn.map((line) => line.font))).toEqual(new Set([family]));
   });
 });
