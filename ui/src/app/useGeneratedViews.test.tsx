@@ -42,6 +42,7 @@ describe("generated views' notice of names that cannot be stored", () => {
       result.current.treeDialog.onGenerate({ direction: "down" });
     });
     await vi.waitFor(() => expect(result.current.skippedNotice.paths).toHaveLength(2));
+    expect(result.current.skippedNotice.folder).toBe("/case");
     expect(result.current.treeDialog.open).toBe(false);
     expect(useNodeStore.getState().nodes.map((node) => node.id)).toEqual([1, 6]);
     act(() => result.current.skippedNotice.onClose());
@@ -58,18 +59,26 @@ describe("generated views' notice of names that cannot be stored", () => {
     expect(result.current.skippedNotice.paths).toEqual([]);
   });
 
-  it("names each left-out entry with its bad bytes shown, and says it was left out of the view", () => {
+  it("names each left-out entry by where it lies below the grown folder, its bad bytes shown, and says it was left out of the view", () => {
     const onClose = vi.fn();
-    render(<SkippedNamesNotice source="view" paths={["/case/bad \uFFFD(.txt", "/case/sub/deep \uFFFD.txt"]} onClose={onClose} />);
+    render(
+      <SkippedNamesNotice
+        source="view"
+        folder="/case"
+        paths={["/case/bad \uFFFD(.txt", "/case/sub/deep \uFFFD.txt", "/case/other/deep \uFFFD.txt"]}
+        onClose={onClose}
+      />,
+    );
     const notice = within(screen.getByRole("dialog"));
     expect(notice.getByText("Some items were not added")).toBeTruthy();
     expect(
-      notice.getByText("2 items of the folder were not added to the view: their names are not valid text, so they cannot be stored."),
+      notice.getByText("3 items of the folder were not added to the view: their names are not valid text, so they cannot be stored."),
     ).toBeTruthy();
     const items = within(notice.getByRole("list", { name: "Items not added" })).getAllByRole("listitem");
     expect(items.map((item) => [item.textContent, item.title])).toEqual([
       ["bad \uFFFD(.txt", "/case/bad \uFFFD(.txt"],
-      ["deep \uFFFD.txt", "/case/sub/deep \uFFFD.txt"],
+      ["sub/deep \uFFFD.txt", "/case/sub/deep \uFFFD.txt"],
+      ["other/deep \uFFFD.txt", "/case/other/deep \uFFFD.txt"],
     ]);
     fireEvent.click(notice.getByRole("button", { name: "Got it" }));
     expect(onClose).toHaveBeenCalledOnce();

@@ -6,8 +6,16 @@ import { useProjectStore } from "../stores/projectStore";
 import type { Node } from "../types";
 import { clearAutoView, clearView, generateView, type ViewKind } from "./generatedViews";
 
+/** Entries of a grown folder that could not become cards, and that folder's path. */
+interface SkippedEntries {
+  folder: string;
+  paths: readonly string[];
+}
+
+const NOTHING_SKIPPED: SkippedEntries = { folder: "", paths: [] };
+
 /** One dialog's open state and the folder card it was opened for. */
-function useViewDialog(kind: ViewKind, onSkipped: (paths: string[]) => void) {
+function useViewDialog(kind: ViewKind, onSkipped: (skipped: SkippedEntries) => void) {
   const [open, setOpen] = useState(false);
   // A ref, so a request takes the root of the moment it starts and keeps it.
   const root = useRef<Node | null>(null);
@@ -27,7 +35,7 @@ function useViewDialog(kind: ViewKind, onSkipped: (paths: string[]) => void) {
       if (projectId == null || !folder) return;
       const skipped = await generateView(kind, projectId, folder.id, choices);
       close();
-      if (skipped.length > 0) onSkipped(skipped);
+      if (skipped.length > 0) onSkipped({ folder: folder.filePath, paths: skipped });
     },
     [kind, close, onSkipped],
   );
@@ -61,9 +69,9 @@ declare global {
 /** The root's generated-view dialogs and the five operations of a folder card's menu. */
 export function useGeneratedViews() {
   // Entries of the last generated view's folder that could not become cards, for the notice.
-  const [skippedPaths, setSkippedPaths] = useState<readonly string[]>([]);
-  const timeline = useViewDialog("timeline", setSkippedPaths);
-  const tree = useViewDialog("tree", setSkippedPaths);
+  const [skipped, setSkipped] = useState<SkippedEntries>(NOTHING_SKIPPED);
+  const timeline = useViewDialog("timeline", setSkipped);
+  const tree = useViewDialog("tree", setSkipped);
 
   const operations = {
     openTimelineDialog: timeline.show,
@@ -105,6 +113,6 @@ export function useGeneratedViews() {
     onOpenChange: tree.onOpenChange,
     onGenerate: (choices) => void tree.generate(choices),
   };
-  const skippedNotice = { paths: skippedPaths, onClose: () => setSkippedPaths([]) };
+  const skippedNotice = { ...skipped, onClose: () => setSkipped(NOTHING_SKIPPED) };
   return { operations, timelineDialog, treeDialog, skippedNotice };
 }

@@ -1,4 +1,4 @@
-import { lastComponent } from "../shared/pathNames";
+import { lastComponent, pathBelow } from "../shared/pathNames";
 import { NamesNotice } from "./NamesNotice";
 
 /** Where the left-out items came from: a drop onto the board, or the folder of a generated view. */
@@ -17,24 +17,30 @@ export function skippedNamesDescription(count: number, source: SkippedNamesSourc
 }
 
 /**
+ * Where the items came from: dropped ones are named by their names; a view's by where they lie
+ * below its `folder`, since the same name can lie in several of its folders.
+ */
+export type SkippedNamesOrigin = { source: "drop" } | { source: "view"; folder: string };
+
+/**
  * Tells which items were left out because their names cannot be stored; the others were added as
- * usual. `paths` come with every bad byte shown as "�".
+ * usual. `paths` come with every bad byte shown as "�"; each shows its whole path on hover.
  */
 export function SkippedNamesNotice({
   paths,
-  source,
   onClose,
-}: {
+  ...origin
+}: SkippedNamesOrigin & {
   paths: readonly string[];
-  source: SkippedNamesSource;
   onClose(): void;
 }) {
+  const label = (path: string) => (origin.source === "view" ? pathBelow(origin.folder, path) : lastComponent(path));
   return (
     <NamesNotice
       title="Some items were not added"
-      description={skippedNamesDescription(paths.length, source)}
+      description={skippedNamesDescription(paths.length, origin.source)}
       listLabel="Items not added"
-      items={paths.map((path) => ({ label: lastComponent(path), title: path }))}
+      items={paths.map((path) => ({ label: label(path), title: path }))}
       onClose={onClose}
     />
   );

@@ -4,3 +4,12 @@
 export function lastComponent(path: string): string {
   return path.slice(path.lastIndexOf("/") + 1);
 }
+
+/**
+ * Where `path` lies below the folder `folder`, as "sub/name"; the whole path when it does not lie
+ * below it.
+ */
+export function pathBelow(folder: string, path: string): string {
+  const prefix = folder.endsWith("/") ? folder : `${folder}/`;
+  return path.startsWith(prefix) && path.length > prefix.length ? path.slice(prefix.length) : path;
+}
