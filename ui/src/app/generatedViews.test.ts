@@ -111,6 +111,6 @@ describe("generated views", () => {
         { status: "fulfilled", value: { tag: "b", removedNodeIds: [3, 4], removedRelationshipIds: [10, 11] } },
         { status: "rejected", reason: "x" },
       ]),
-    ).toEqual({ removedNodeIds: [2, 3, 4], removedRelationshipIds: [10, 11] });
+    ).toEqual({ tags: ["a", "b"], removedNodeIds: [2, 3, 4], removedRelationshipIds: [10, 11] });
   });
 });

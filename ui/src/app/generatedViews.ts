@@ -6,6 +6,7 @@ import type { TreeChoices } from "../dialogs/TreeDialog";
 import { useNodeStore } from "../stores/nodeStore";
 import { useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
+import { useUndoStore } from "../stores/undoStore";
 import type { ClearedView, GeneratedView, Id, Node, Relationship } from "../types";
 
 export type ViewKind = "timeline" | "tree";
@@ -27,8 +28,10 @@ const isCurrent = (projectId: Id) => useProjectStore.getState().currentProjectId
 /**
  * Removes the listed arrows and cards, then appends the new ones. The native side also deleted
  * every arrow the user drew to a removed card without listing it; those go from the board at once.
+ * The history's entries that name what the views of `tags` held end here: undone, they would add a
+ * card the view holds anew, or reach cards and arrows that are gone, and stop half way.
  */
-export function applyViewChanges(changes: ViewChanges): void {
+function applyViewChanges(tags: readonly string[], changes: ViewChanges): void {
   const removedNodes = changes.removedNodeIds ?? [];
   const gone = new Set(removedNodes);
   const relationships = useRelationshipStore.getState();
@@ -39,6 +42,11 @@ export function applyViewChanges(changes: ViewChanges): void {
   useNodeStore.getState().removeNodesByIds(removedNodes);
   if (changes.nodes?.length) useNodeStore.getState().appendNodes(changes.nodes);
   if (changes.relationships?.length) useRelationshipStore.getState().appendRelationships(changes.relationships);
+  useUndoStore.getState().forgetView({
+    tags: new Set(tags),
+    nodeIds: gone,
+    relationshipIds: new Set(changes.removedRelationshipIds ?? []),
+  });
 }
 
 /**
@@ -65,7 +73,7 @@ export async function generateView(
         : await invoke<GeneratedView>("generate_tree_view", {
             payload: { projectId, rootNodeId, direction: choices.direction },
           });
-    if (isCurrent(projectId)) applyViewChanges(view);
+    if (isCurrent(projectId)) applyViewChanges([view.tag], view);
     return view.skippedPaths ?? [];
   } catch (failure) {
     console.error(`[${kind}] generation failed`, failure);
@@ -81,23 +89,29 @@ function clearRequest(kind: ViewKind, projectId: Id, rootNodeId: Id): Promise<Cl
 export async function clearView(kind: ViewKind, projectId: Id, rootNodeId: Id): Promise<void> {
   try {
     const cleared = await clearRequest(kind, projectId, rootNodeId);
-    if (isCurrent(projectId)) applyViewChanges(cleared);
+    if (isCurrent(projectId)) applyViewChanges([cleared.tag], cleared);
   } catch (failure) {
     console.error(`[${kind}] clear failed`, failure);
     window.alert(MESSAGES[kind].clearFailed);
   }
 }
 
-/** The removals of every clear that succeeded, each id once; failed ones count for nothing. */
-export function gatherCleared(outcomes: PromiseSettledResult<ClearedView>[]): { removedNodeIds: Id[]; removedRelationshipIds: Id[] } {
+/** The tags and removals of every clear that succeeded, each once; failed ones count for nothing. */
+export function gatherCleared(outcomes: PromiseSettledResult<ClearedView>[]): {
+  tags: string[];
+  removedNodeIds: Id[];
+  removedRelationshipIds: Id[];
+} {
+  const tags = new Set<string>();
   const nodes = new Set<Id>();
   const relationships = new Set<Id>();
   for (const outcome of outcomes) {
     if (outcome.status !== "fulfilled") continue;
+    tags.add(outcome.value.tag);
     for (const id of outcome.value.removedNodeIds ?? []) nodes.add(id);
     for (const id of outcome.value.removedRelationshipIds ?? []) relationships.add(id);
   }
-  return { removedNodeIds: [...nodes], removedRelationshipIds: [...relationships] };
+  return { tags: [...tags], removedNodeIds: [...nodes], removedRelationshipIds: [...relationships] };
 }
 
 /** Clears both views of the folder at once and waits for both, whatever their outcome. */
@@ -106,5 +120,8 @@ export async function clearAutoView(projectId: Id, rootNodeId: Id): Promise<void
     clearRequest("timeline", projectId, rootNodeId),
     clearRequest("tree", projectId, rootNodeId),
   ]);
-  if (isCurrent(projectId)) applyViewChanges(gatherCleared(outcomes));
+  if (isCurrent(projectId)) {
+    const cleared = gatherCleared(outcomes);
+    applyViewChanges(cleared.tags, cleared);
+  }
 }

@@ -12,6 +12,8 @@ export interface FakeBridge {
   calls: FakeCall[];
   /** Answers `name` with the handler's value; a thrown value becomes the rejection. */
   handle(name: string, handler: FakeHandler): void;
+  /** The handler answering `name` now, for a test that wraps it. */
+  handlerOf(name: string): FakeHandler;
   emit(event: string, payload: unknown): void;
   /** Delivers the event and settles once every listener's answer has, as the native side waits before exit. */
   emitAndWait(event: string, payload: unknown): Promise<void>;
@@ -44,6 +46,11 @@ export function installFakeBridge(): FakeBridge {
   return {
     calls,
     handle: (name, handler) => handlers.set(name, handler),
+    handlerOf(name) {
+      const handler = handlers.get(name);
+      if (!handler) throw new Error(`no handler for ${name}`);
+      return handler;
+    },
     emit(event, payload) {
       for (const handler of [...(listeners.get(event) ?? [])]) void handler({ event, payload });
     },

@@ -1,6 +1,7 @@
-import { invoke } from "../bridge";
 import type { Id, Node, Relationship } from "../types";
-import { useNodeStore, type NewNodeInput } from "./nodeStore";
+import { allOrNothing } from "./allOrNothing";
+import { argsToRecreate, deleteCards, restoreCards } from "./cardRestore";
+import { useNodeStore } from "./nodeStore";
 import { useRelationshipStore, type NewRelationshipArgs } from "./relationshipStore";
 import { nodeIds, relationshipIds } from "./undoIds";
 
@@ -8,6 +9,11 @@ export interface UndoCommand {
   readonly description: string;
   undo(): Promise<void>;
   redo(): Promise<void>;
+  /**
+   * Whether the entry names a card or an arrow of a view that was regrown or cleared since: undone
+   * or redone, it would bring back a card the view holds anew or reach one that is gone.
+   */
+  refersTo(view: ReplacedView): boolean;
 }
 
 export interface PositionEntry {
@@ -17,28 +23,22 @@ export interface PositionEntry {
 }
 
 const nodes = () => useNodeStore.getState();
-
-/**
- * The arguments that draw a deleted arrow again between the given cards; an arrow of a generated view
- * belongs to its view again, so that regrowing or clearing the view takes it along.
- */
-function argsToRecreate(projectId: Id, r: Relationship, sourceId: Id, targetId: Id): NewRelationshipArgs {
-  return {
-    ...(r.generatedTag ? { generated_tag: r.generatedTag } : {}),
-    project_id: projectId,
-    source_id: sourceId,
-    target_id: targetId,
-    type: r.type || "",
-    bidirectional: r.bidirectional,
-    control_x: r.controlX,
-    control_y: r.controlY,
-    start_dx: r.startDx,
-    start_dy: r.startDy,
-    end_dx: r.endDx,
-    end_dy: r.endDy,
-  };
-}
 const relationships = () => useRelationshipStore.getState();
+
+/** What a Regrow or a Clear of generated views took off the board. */
+export interface ReplacedView {
+  /** the views' tags */
+  tags: ReadonlySet<string>;
+  nodeIds: ReadonlySet<Id>;
+  relationshipIds: ReadonlySet<Id>;
+}
+
+const removedCard = (view: ReplacedView, id: Id) => view.nodeIds.has(nodeIds.current(id));
+const ofView = (view: ReplacedView, tag: string | null | undefined) => tag != null && view.tags.has(tag);
+
+/** Whether an arrow of the history was one of the view's, or ends at a card the view took away. */
+const arrowOfView = (view: ReplacedView, r: Relationship) =>
+  ofView(view, r.generatedTag) || removedCard(view, r.sourceId) || removedCard(view, r.targetId);
 
 export class NodesAddedCommand implements UndoCommand {
   readonly description = "Nodes added";
@@ -57,7 +57,7 @@ export class NodesAddedCommand implements UndoCommand {
   }
 
   async undo() {
-    await nodes().deleteNodes(this.currentIds());
+    await deleteCards(this.projectId, this.currentIds());
   }
 
   async redo() {
@@ -67,6 +67,10 @@ export class NodesAddedCommand implements UndoCommand {
     previous.forEach((id, i) => {
       if (this.ids[i] !== undefined) nodeIds.record(id, this.ids[i]);
     });
+  }
+
+  refersTo(view: ReplacedView) {
+    return this.ids.some((id) => removedCard(view, id));
   }
 }
 
@@ -85,55 +89,21 @@ export class NodesDeletedCommand implements UndoCommand {
   }
 
   async undo() {
-    const inputs: NewNodeInput[] = this.deletedNodes.map((node) => {
-      const input: NewNodeInput = { path: node.filePath, posX: node.posX, posY: node.posY };
-      if (node.displayName) input.displayName = node.displayName;
-      // A card of a generated view returns to its view: regrowing replaces it and clearing removes it.
-      if (node.generatedTag) input.generatedTag = node.generatedTag;
-      return input;
-    });
-    const added = await nodes().addNodes(this.projectId, inputs);
-    // The native side answers in request order: pair by position.
-    const newIdOf = new Map<Id, Id>();
-    this.deletedNodes.forEach((node, i) => {
-      const fresh = added[i];
-      if (!fresh) return;
-      newIdOf.set(node.id, fresh.id);
-      nodeIds.record(nodeIds.current(node.id), fresh.id);
-    });
+    const added = await restoreCards(this.projectId, this.deletedNodes, this.deletedRelationships);
     this.reAddedIds = added.map((node) => node.id);
-
-    for (const node of this.deletedNodes) {
-      const freshId = newIdOf.get(node.id);
-      if (freshId === undefined || (node.notes == null && node.tags == null)) continue;
-      try {
-        const record = await invoke<Node>("update_node_notes_tags", {
-          id: freshId,
-          notes: node.notes,
-          tags: node.tags,
-        });
-        nodes().replaceNode(record);
-      } catch (failure) {
-        console.error("[undo] notes and tags not restored", failure);
-      }
-    }
-
-    for (const r of this.deletedRelationships) {
-      const created = await relationships().createRelationship(
-        argsToRecreate(
-          this.projectId,
-          r,
-          newIdOf.get(r.sourceId) ?? nodeIds.current(r.sourceId),
-          newIdOf.get(r.targetId) ?? nodeIds.current(r.targetId),
-        ),
-      );
-      relationshipIds.record(relationshipIds.current(r.id), created.id);
-    }
   }
 
   async redo() {
     const ids = this.currentIds();
-    if (ids.length > 0) await nodes().deleteNodes(ids);
+    if (ids.length > 0) await deleteCards(this.projectId, ids);
+  }
+
+  refersTo(view: ReplacedView) {
+    return (
+      this.deletedNodes.some((node) => ofView(view, node.generatedTag) || removedCard(view, node.id)) ||
+      this.reAddedIds.some((id) => removedCard(view, id)) ||
+      this.deletedRelationships.some((r) => arrowOfView(view, r))
+    );
   }
 }
 
@@ -145,10 +115,16 @@ export class NodesMovedCommand implements UndoCommand {
     readonly ends: PositionEntry[],
   ) {}
 
-  private async moveTo(entries: PositionEntry[]) {
-    for (const entry of entries) {
-      await nodes().updateNodePosition(nodeIds.current(entry.id), { x: entry.x, y: entry.y });
-    }
+  private moveTo(entries: PositionEntry[]) {
+    return allOrNothing(async (done) => {
+      for (const entry of entries) {
+        const id = nodeIds.current(entry.id);
+        const before = nodes().nodes.find((node) => node.id === id);
+        // Registered first: a move whose call fails has already moved the card on the board.
+        if (before) done(() => nodes().updateNodePosition(id, { x: before.posX, y: before.posY }));
+        await nodes().updateNodePosition(id, { x: entry.x, y: entry.y });
+      }
+    });
   }
 
   undo() {
@@ -157,6 +133,10 @@ export class NodesMovedCommand implements UndoCommand {
 
   redo() {
     return this.moveTo(this.ends);
+  }
+
+  refersTo(view: ReplacedView) {
+    return this.starts.some((entry) => removedCard(view, entry.id));
   }
 }
 
@@ -175,6 +155,10 @@ export class NodeRenamedCommand implements UndoCommand {
 
   async redo() {
     await nodes().renameNode(nodeIds.current(this.nodeId), this.newName);
+  }
+
+  refersTo(view: ReplacedView) {
+    return removedCard(view, this.nodeId);
   }
 }
 
@@ -198,6 +182,14 @@ export class RelationshipCreatedCommand implements UndoCommand {
     });
     relationshipIds.record(relationshipIds.current(this.relationshipId), created.id);
     this.relationshipId = created.id;
+  }
+
+  refersTo(view: ReplacedView) {
+    return (
+      view.relationshipIds.has(relationshipIds.current(this.relationshipId)) ||
+      removedCard(view, this.args.source_id) ||
+      removedCard(view, this.args.target_id)
+    );
   }
 }
 
@@ -223,5 +215,9 @@ export class RelationshipDeletedCommand implements UndoCommand {
 
   async redo() {
     await relationships().deleteRelationship(relationshipIds.current(this.relationshipId));
+  }
+
+  refersTo(view: ReplacedView) {
+    return view.relationshipIds.has(relationshipIds.current(this.relationshipId)) || arrowOfView(view, this.record);
   }
 }

@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { installFakeBridge, type FakeBridge } from "../bridge/fakeBridge";
 import type { Node, Relationship } from "../types";
-import { aNode, aRelationship } from "../testing/records";
+import { clearView, generateView } from "../app/generatedViews";
+import { aNode, aRelationship, deferred } from "../testing/records";
 import { useNodeStore } from "./nodeStore";
 import { useProjectStore } from "./projectStore";
 import { useRelationshipStore } from "./relationshipStore";
@@ -115,6 +116,7 @@ const marker = (n: number): UndoCommand => ({
   description: `entry ${n}`,
   undo: async () => {},
   redo: async () => {},
+  refersTo: () => false,
 });
 
 let bridge: FakeBridge;
@@ -360,7 +362,7 @@ describe("failures", () => {
         }),
       description: "Nodes deleted",
       cardsBefore: [1],
-      cardsAfter: [1],
+      cardsAfter: ["f1.txt"],
     },
     {
       name: "undoing an addition where one deletion fails",
@@ -373,7 +375,8 @@ describe("failures", () => {
         }),
       description: "Nodes added",
       cardsBefore: [1, 2, 3],
-      cardsAfter: [1, 3], // the deletion that went through stays done
+      // The deletion that went through is taken back: card 2 is there again, under a new id.
+      cardsAfter: ["f1.txt", "f2.txt", "f3.txt"],
     },
   ])("$name takes the entry out, says so, and the next undo reaches the entry below", async (c) => {
     seed(
@@ -393,7 +396,8 @@ describe("failures", () => {
       lastAction: `Undo failed: ${c.description}`,
     });
     expect(useUndoStore.getState().past.map((entry) => entry.description)).toEqual(["Node renamed"]);
-    expect(useNodeStore.getState().nodes.map((node) => node.id)).toEqual(c.cardsAfter);
+    expect(useNodeStore.getState().nodes.map((node) => node.fileName).sort()).toEqual(c.cardsAfter);
+    expect([...db.nodes.values()].map((node) => node.fileName).sort()).toEqual(c.cardsAfter);
 
     await store.undo();
     expect(db.nodes.get(1)!.displayName).toBe("old");
@@ -419,5 +423,198 @@ describe("failures", () => {
     await store.redo();
     expect(db.nodes.get(2)).toMatchObject({ posX: 50, posY: 50 });
     expect(useUndoStore.getState()).toMatchObject({ canUndo: true, canRedo: false, lastAction: "Redone: Nodes moved" });
+  });
+});
+
+const TAG = "tree://7::/docs";
+
+/**
+ * The native side's tree view of folder card 1 ("/docs" holding a.txt and b.txt): a Regrow or a
+ * Clear deletes the view's cards with every arrow at them, a Regrow then adds them anew with an
+ * arrow from the folder card to each. Only the view's own arrows are listed as removed.
+ */
+function treeViewOfDocs(db: ReturnType<typeof fakeDatabase>) {
+  const removeView = () => {
+    const removedNodeIds = [...db.nodes.values()].filter((node) => node.generatedTag === TAG).map((node) => node.id);
+    const removedRelationshipIds: number[] = [];
+    for (const [id, r] of db.relationships) {
+      if (r.generatedTag === TAG) removedRelationshipIds.push(id);
+      if (r.generatedTag === TAG || removedNodeIds.includes(r.sourceId) || removedNodeIds.includes(r.targetId)) db.relationships.delete(id);
+    }
+    for (const id of removedNodeIds) db.nodes.delete(id);
+    return { tag: TAG, removedNodeIds, removedRelationshipIds };
+  };
+  bridge.handle("clear_tree_view", removeView);
+  bridge.handle("generate_tree_view", () => {
+    const removed = removeView();
+    const nodes = ["a.txt", "b.txt"].map((name, i) => {
+      const node = nodeRecord(db.nextId++, { filePath: `/docs/${name}`, fileName: name, generatedTag: TAG, posX: 100 * i, posY: 200 });
+      db.nodes.set(node.id, node);
+      return node;
+    });
+    const relationships = nodes.map((node) => {
+      const arrow = { ...relationshipRecord(db.nextId++, 1, node.id), generatedTag: TAG };
+      db.relationships.set(arrow.id, arrow);
+      return arrow;
+    });
+    return { ...removed, nodes, relationships };
+  });
+}
+
+/** The native side's cards by path (each path once per card) and arrows by their ends' paths. */
+function nativeBoard() {
+  const pathOf = (id: number) => db.nodes.get(id)?.filePath ?? `missing card ${id}`;
+  return {
+    cards: [...db.nodes.values()].map((node) => `${node.filePath} (${node.posX}, ${node.posY}) ${node.generatedTag ?? "drawn"}`).sort(),
+    arrows: [...db.relationships.values()].map((r) => `${pathOf(r.sourceId)} -> ${pathOf(r.targetId)}`).sort(),
+  };
+}
+
+/** The board's cards and arrows in the same form: the stores must show what the native side holds. */
+function shownBoard() {
+  const { nodes } = useNodeStore.getState();
+  const pathOf = (id: number) => nodes.find((node) => node.id === id)?.filePath ?? `missing card ${id}`;
+  return {
+    cards: nodes.map((node) => `${node.filePath} (${node.posX}, ${node.posY}) ${node.generatedTag ?? "drawn"}`).sort(),
+    arrows: useRelationshipStore.getState().relationships.map((r) => `${pathOf(r.sourceId)} -> ${pathOf(r.targetId)}`).sort(),
+  };
+}
+
+describe("entries of a view regrown or cleared since", () => {
+  /** Folder card 1 with its grown tree (cards 2 and 3, arrows 20 and 21), drawn card 4 with an arrow 22 to card 3. */
+  function grownTree() {
+    treeViewOfDocs(db);
+    const folder = nodeRecord(1, { filePath: "/docs", fileName: "docs", fileType: "FOLDER" });
+    const a = nodeRecord(2, { filePath: "/docs/a.txt", fileName: "a.txt", generatedTag: TAG, posX: 0, posY: 200 });
+    const b = nodeRecord(3, { filePath: "/docs/b.txt", fileName: "b.txt", generatedTag: TAG, posX: 100, posY: 200 });
+    const drawn = nodeRecord(4, { displayName: "drawn" });
+    const arrows = [
+      { ...relationshipRecord(20, 1, 2), generatedTag: TAG },
+      { ...relationshipRecord(21, 1, 3), generatedTag: TAG },
+      relationshipRecord(22, 4, 3),
+    ];
+    seed(db, [folder, a, b, drawn], arrows);
+    return { folder, a, b, drawn, arrows };
+  }
+
+  const regrow = () => generateView("tree", PROJECT, 1, { direction: "down" });
+  const clear = () => clearView("tree", PROJECT, 1);
+
+  it.each([
+    { change: "Regrow", run: regrow },
+    { change: "Clear", run: clear },
+  ])("after $change, undo adds no card twice, leaves nothing half done, and reaches the entries below", async ({ run }) => {
+    const { a, arrows } = grownTree();
+    const store = useUndoStore.getState();
+    store.push(new NodeRenamedCommand(4, "f4.txt", "drawn"));
+    await useNodeStore.getState().deleteNodes([a.id]);
+    store.push(new NodesDeletedCommand(PROJECT, [a], [arrows[0]]));
+    await run();
+    const after = nativeBoard();
+    expect(shownBoard()).toEqual(after);
+
+    await store.undo();
+    // The deletion's entry ended with the view; the rename below it is what was undone.
+    expect(useUndoStore.getState()).toMatchObject({ lastAction: "Undone: Node renamed", canUndo: false });
+    expect(bridge.callsOf("add_nodes")).toEqual([]);
+    expect(nativeBoard().arrows).toEqual(after.arrows);
+    expect(nativeBoard().cards).toEqual(after.cards);
+    expect(db.nodes.get(4)!.displayName).toBe("f4.txt");
+    expect(console.error).not.toHaveBeenCalledWith("Undo failed:", expect.anything());
+  });
+
+  it("a card restored by undo and regrown since is not deleted by redo, and the redo is ended", async () => {
+    const { a, arrows } = grownTree();
+    const store = useUndoStore.getState();
+    await useNodeStore.getState().deleteNodes([a.id]);
+    store.push(new NodesDeletedCommand(PROJECT, [a], [arrows[0]]));
+    await store.undo();
+    expect(useUndoStore.getState().canRedo).toBe(true);
+    await regrow();
+
+    expect(useUndoStore.getState()).toMatchObject({ past: [], future: [], canUndo: false, canRedo: false });
+    await store.redo();
+    expect(nativeBoard().cards.filter((card) => card.startsWith("/docs/a.txt"))).toHaveLength(1);
+  });
+
+  it("an entry whose undo is running when the view is regrown goes to neither stack", async () => {
+    const { a, arrows } = grownTree();
+    const store = useUndoStore.getState();
+    await useNodeStore.getState().deleteNodes([a.id]);
+    store.push(new NodesDeletedCommand(PROJECT, [a], [arrows[0]]));
+    const adding = deferred<void>();
+    const add = bridge.handlerOf("add_nodes");
+    bridge.handle("add_nodes", async (args) => {
+      await adding.promise;
+      return add(args);
+    });
+    const undoing = store.undo();
+    await regrow();
+    adding.resolve();
+    await undoing;
+    expect(useUndoStore.getState()).toMatchObject({ past: [], future: [], canUndo: false, canRedo: false });
+  });
+
+  // Each kind of entry, once naming the view's cards or arrows and once not; card 4 and arrow 22
+  // are drawn, card 5 lies elsewhere, card 9 was deleted.
+  it.each([
+    { name: "cards added, one of the view's", entry: () => new NodesAddedCommand(PROJECT, [2], []), refers: true },
+    { name: "cards added elsewhere", entry: () => new NodesAddedCommand(PROJECT, [5], []), refers: false },
+    { name: "a card of the view deleted", entry: () => new NodesDeletedCommand(PROJECT, [nodeRecord(9, { generatedTag: TAG })], []), refers: true },
+    { name: "a card of another view deleted", entry: () => new NodesDeletedCommand(PROJECT, [nodeRecord(9, { generatedTag: "tree://7::/other" })], []), refers: false },
+    { name: "a drawn card deleted with its arrow to the view's card", entry: () => new NodesDeletedCommand(PROJECT, [nodeRecord(9)], [relationshipRecord(30, 9, 3)]), refers: true },
+    { name: "a drawn card deleted with its arrow to a drawn card", entry: () => new NodesDeletedCommand(PROJECT, [nodeRecord(9)], [relationshipRecord(30, 9, 4)]), refers: false },
+    { name: "the view's card moved", entry: () => new NodesMovedCommand([{ id: 3, x: 0, y: 0 }], [{ id: 3, x: 1, y: 1 }]), refers: true },
+    { name: "a drawn card moved", entry: () => new NodesMovedCommand([{ id: 4, x: 0, y: 0 }], [{ id: 4, x: 1, y: 1 }]), refers: false },
+    { name: "the view's card renamed", entry: () => new NodeRenamedCommand(2, "a", "b"), refers: true },
+    { name: "another card renamed", entry: () => new NodeRenamedCommand(5, "a", "b"), refers: false },
+    { name: "an arrow drawn to the view's card", entry: () => new RelationshipCreatedCommand({ project_id: PROJECT, source_id: 4, target_id: 3, type: "", bidirectional: false, control_x: 0, control_y: 0 }, 22), refers: true },
+    { name: "an arrow drawn elsewhere", entry: () => new RelationshipCreatedCommand({ project_id: PROJECT, source_id: 4, target_id: 5, type: "", bidirectional: false, control_x: 0, control_y: 0 }, 23), refers: false },
+    { name: "the view's own arrow deleted", entry: () => new RelationshipDeletedCommand(PROJECT, { ...relationshipRecord(40, 1, 9), generatedTag: TAG }), refers: true },
+    { name: "a drawn arrow to the view's card deleted", entry: () => new RelationshipDeletedCommand(PROJECT, relationshipRecord(40, 4, 2)), refers: true },
+    { name: "a drawn arrow elsewhere deleted", entry: () => new RelationshipDeletedCommand(PROJECT, relationshipRecord(40, 4, 5)), refers: false },
+  ])("$name: ended by a Clear of the view, $refers", async ({ entry, refers }) => {
+    grownTree();
+    const command = entry();
+    useUndoStore.getState().push(command);
+    await clear();
+    expect(useUndoStore.getState().past).toEqual(refers ? [] : [command]);
+  });
+});
+
+describe("an undo that fails half way takes back what it did", () => {
+  it.each([
+    {
+      name: "a deletion whose arrow cannot be drawn again (its other end is gone)",
+      entry: () => new NodesDeletedCommand(PROJECT, [nodeRecord(2, { notes: "kept" }), nodeRecord(3)], [relationshipRecord(10, 2, 3), relationshipRecord(11, 2, 99)]),
+      description: "Nodes deleted",
+    },
+    {
+      name: "a move whose second card's move fails",
+      entry: () =>
+        new NodesMovedCommand(
+          [1, 4, 5].map((id) => ({ id, x: id, y: id })),
+          [1, 4, 5].map((id) => ({ id, x: 50, y: 50 })),
+        ),
+      fail: () => {
+        const move = bridge.handlerOf("update_node_position");
+        bridge.handle("update_node_position", (args) => {
+          if (args.id === 4) throw "Failed to update node position: disk I/O error";
+          return move(args);
+        });
+      },
+      description: "Nodes moved",
+    },
+  ])("$name", async (c) => {
+    seed(db, [1, 4, 5].map((id) => nodeRecord(id, { posX: 50, posY: 50 })), [relationshipRecord(12, 1, 4)]);
+    const store = useUndoStore.getState();
+    store.push(c.entry());
+    c.fail?.();
+    const before = nativeBoard();
+
+    await store.undo();
+    expect(useUndoStore.getState()).toMatchObject({ lastAction: `Undo failed: ${c.description}`, canUndo: false, canRedo: false });
+    expect(nativeBoard()).toEqual(before);
+    expect(shownBoard()).toEqual(before);
   });
 });

@@ -1,5 +1,5 @@
 import { create } from "zustand";
-import type { UndoCommand } from "./undoCommands";
+import type { ReplacedView, UndoCommand } from "./undoCommands";
 import { nodeIds, relationshipIds } from "./undoIds";
 
 export const UNDO_LIMIT = 50;
@@ -14,6 +14,8 @@ export interface UndoState {
   undo(): Promise<void>;
   redo(): Promise<void>;
   clear(): void;
+  /** Ends the entries that refer to the cards or arrows of a regrown or cleared view. */
+  forgetView(view: ReplacedView): void;
 }
 
 // Undo and redo run one at a time, in the order asked, so no entry is applied twice.
@@ -23,6 +25,9 @@ const queued = (step: () => Promise<void>) => (steps = steps.then(step, step));
 // Each clear starts a new history. A step that completes after a clear belongs to the history
 // that was cleared (another project's), so it must not write the new one's stacks.
 let historyNumber = 0;
+
+// Entries ended while their undo or redo was running: when it completes they go to neither stack.
+const ended = new WeakSet<UndoCommand>();
 
 export const useUndoStore = create<UndoState>()((set, get) => ({
   past: [],
@@ -54,12 +59,12 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
       }
       if (history !== historyNumber) return;
       const past = get().past.filter((entry) => entry !== command);
-      const future = [command, ...get().future].slice(0, UNDO_LIMIT);
+      const future = (ended.has(command) ? get().future : [command, ...get().future]).slice(0, UNDO_LIMIT);
       set({
         past,
         future,
         canUndo: past.length > 0,
-        canRedo: true,
+        canRedo: future.length > 0,
         lastAction: `Undone: ${command.description}`,
       });
     });
@@ -81,11 +86,11 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
       }
       if (history !== historyNumber) return;
       const future = get().future.filter((entry) => entry !== command);
-      const past = [...get().past, command].slice(-UNDO_LIMIT);
+      const past = (ended.has(command) ? get().past : [...get().past, command]).slice(-UNDO_LIMIT);
       set({
         past,
         future,
-        canUndo: true,
+        canUndo: past.length > 0,
         canRedo: future.length > 0,
         lastAction: `Redone: ${command.description}`,
       });
@@ -97,5 +102,16 @@ export const useUndoStore = create<UndoState>()((set, get) => ({
     nodeIds.clear();
     relationshipIds.clear();
     set({ past: [], future: [], canUndo: false, canRedo: false, lastAction: null });
+  },
+
+  forgetView(view) {
+    const keep = (entry: UndoCommand) => {
+      if (!entry.refersTo(view)) return true;
+      ended.add(entry);
+      return false;
+    };
+    const past = get().past.filter(keep);
+    const future = get().future.filter(keep);
+    set({ past, future, canUndo: past.length > 0, canRedo: future.length > 0 });
   },
 }));
