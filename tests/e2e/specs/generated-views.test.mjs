@@ -1,13 +1,13 @@
 // A folder card grows a tree and a timeline of its contents through the dialogs, grows them again
 // in place of the old ones, and loses them again through the three clear operations; entries whose
 // names cannot be stored are left out and told; a tree card removed and brought back by undo stays
-// in its tree.
+// in its tree, and a removal that a regrown or cleared tree outdated is not undone.
 import assert from "node:assert/strict";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
-import { chooseMenuItem, clickAt, openBoard, screenOfBoard } from "../lib/boardControls.mjs";
+import { chooseMenuItem, clickAt, openBoard, screenOfBoard, toolbarButton } from "../lib/boardControls.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 
 function ok(answer) {
@@ -206,7 +206,8 @@ test("entries of the folder whose names are not valid text are left out of the t
     assert.deepEqual(notice, {
       title: "Some items were not added",
       description: "2 items of the folder were not added to the view: their names are not valid text, so they cannot be stored.",
-      items: ["bad \uFFFD(.txt", "deep \uFFFD.txt"],
+      // Each by where it lies below the grown folder.
+      items: ["bad \uFFFD(.txt", "sub/deep \uFFFD.txt"],
     });
     await clickButton(app, "Got it");
     await app.browser.waitUntil(async () => (await noticeShown(app)) === null, { timeoutMsg: "the notice did not close" });
@@ -257,4 +258,58 @@ test("a tree card removed and brought back by undo stays in its tree: regrowing 
     await waitForBoard(app, project.id, (views) => views.all.length === 1, "the tree was not cleared");
     assert.deepEqual(await arrows(), []);
     assert.equal(await arrowCount(app), 0);
+  }));
+
+test("undo after a Regrow or a Clear brings back no card of the tree and goes on with the entries below", () =>
+  withQuillory("generated-views-undo-outdated", async (app) => {
+    const { project, nodes } = await openBoard(app, [
+      { name: "case", folder: true, posX: 100, posY: 100 },
+      { name: "memo.txt", posX: 340, posY: 100 },
+    ]);
+    for (const name of ["a.txt", "b.txt"]) await writeFile(path.join(nodes[0].filePath, name), name);
+    const screen = await screenOfBoard(app);
+    const lastAction = () => app.browser.execute(() => document.querySelector("[data-testid=status-last-action]")?.textContent ?? null);
+    const remove = async (card) => {
+      await clickAt(await screen({ x: card.posX + 100, y: card.posY + 40 }));
+      await app.browser.waitUntil(
+        () => app.browser.execute(() => document.querySelector("[data-testid=status-selected]")?.textContent === "1 selected"),
+        { timeoutMsg: `${card.fileName} was not selected` },
+      );
+      await app.key("Delete");
+      await clickButton(app, "Remove");
+      await waitForBoard(app, project.id, (views) => !views.all.includes(card.id), `${card.fileName} was not removed`);
+    };
+    const treeCard = async (name) => (await app.browser.execute(() => window.__quilloryBoard.cards())).find((card) => card.fileName === name);
+    const memo = async () => (await app.browser.execute(() => window.__quilloryBoard.cards())).find((card) => card.fileName === "memo.txt");
+    const paths = async () => ok(await app.call("list_nodes", { projectId: project.id })).map((node) => node.filePath).sort();
+
+    await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), nodes[0].id);
+    await clickButton(app, "Generate Tree");
+    await waitForBoard(app, project.id, (views) => views.tree.length === 2, "no tree");
+    const grownPaths = await paths();
+
+    for (const change of ["regrow", "clear"]) {
+      // The memo's removal is the entry below the tree card's.
+      await remove(await memo());
+      await remove(await treeCard("a.txt"));
+      if (change === "regrow") {
+        await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), nodes[0].id);
+        await clickButton(app, "Generate Tree");
+        await waitForBoard(app, project.id, (views) => views.tree.length === 2 && views.all.length === 3, "the tree was not regrown");
+      } else {
+        await app.browser.execute((id) => window.__quilloryGeneratedViews.clearTreeView(id), nodes[0].id);
+        await waitForBoard(app, project.id, (views) => views.all.length === 1, "the tree was not cleared");
+      }
+
+      await app.key("ctrl+z");
+      await app.browser.waitUntil(async () => (await memo()) !== undefined, { timeoutMsg: `${change}: undo did not bring the memo back` });
+      assert.equal(await lastAction(), "Undone: Nodes deleted", change);
+      const expected = change === "regrow" ? grownPaths : grownPaths.filter((file) => !file.startsWith(`${nodes[0].filePath}/`));
+      await waitForBoard(app, project.id, (views) => views.all.length === expected.length, `${change}: the board`);
+      assert.deepEqual(await paths(), expected, `${change}: each card once, no card of the tree brought back`);
+      // Every arrow joins cards that exist: the tree's own, none left half made.
+      const arrows = ok(await app.call("list_relationships", { projectId: project.id }));
+      assert.equal(arrows.length, change === "regrow" ? 2 : 0, change);
+      assert.equal(await (await toolbarButton(app, "Undo (Ctrl+Z)")).getProperty("disabled"), true, `${change}: nothing more to undo`);
+    }
   }));
