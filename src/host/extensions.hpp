@@ -24,7 +24,8 @@
 //   export_file  open {} -> id; append {id, base64} -> size; append_file {id, from, encoding?: "base64"}
 //              -> size (the bytes of export file `from`, or their Base64 text); save {id, path} -> null;
 //              discard {id} -> null. An export file has no name until saved to a path picked in the save
-//              dialog, where it appears only once whole; at most 16 are open at once.
+//              dialog, where it appears only once whole; at most 16 are open at once, holding at most
+//              some 4.25 GiB together, and a page loaded anew starts with none.
 //   process  exit {code?}, restart {}
 //   event    listen {event} -> id, unlisten {event, eventId}, emit {event, payload?},
 //            emit_to {target, event, payload?}
