@@ -8,6 +8,7 @@
 #include "app/desktop/chooser_start.hpp"
 #include "host/extension_args.hpp"
 #include "host/extensions.hpp"
+#include "host/picked_paths.hpp"
 
 namespace quillory::host {
 namespace {
@@ -44,6 +45,50 @@ void set_start(GtkFileChooser* chooser, const std::optional<std::string>& defaul
     if (!start.file_name.empty()) gtk_file_chooser_set_current_name(chooser, start.file_name.c_str());
 }
 
+enum class Buttons { Ok, YesNo, OkCancel };
+
+struct MessageCall {
+    Reply reply;
+    Buttons buttons;
+};
+
+GtkMessageType message_type(const nlohmann::json& args) {
+    const auto kind = optional_string(args, "kind").value_or("info");
+    if (kind == "warning") return GTK_MESSAGE_WARNING;
+    if (kind == "error") return GTK_MESSAGE_ERROR;
+    return GTK_MESSAGE_INFO;
+}
+
+void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
+    auto* call = static_cast<MessageCall*>(data);
+    if (call->buttons == Buttons::Ok) {
+        call->reply.resolve("null");
+    } else {
+        const bool yes = response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES;
+        call->reply.resolve(yes ? "true" : "false");
+    }
+    delete call;
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+// A modal message box of `type` over `parent`, with no buttons yet.
+GtkWidget* message_dialog(GtkWindow* parent, GtkMessageType type, const std::string& message, const std::string& title) {
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                               type, GTK_BUTTONS_NONE, "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    return dialog;
+}
+
+// Shows `message` as an error with an OK button and answers `reply` with null once it is closed,
+// as a cancelled chooser would have.
+void refuse_pick(GtkWindow* parent, const std::string& message, Reply reply) {
+    GtkWidget* dialog = message_dialog(parent, GTK_MESSAGE_ERROR, message, "Quillory");
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
+    auto* call = new MessageCall{std::move(reply), Buttons::Ok};
+    g_signal_connect(dialog, "response", G_CALLBACK(on_message_response), call);
+    gtk_widget_show(dialog);
+}
+
 void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* call = static_cast<ChooserCall*>(data);
     std::vector<std::string> picked;
@@ -53,6 +98,13 @@ void on_chooser_response(GtkNativeDialog* dialog, gint response, gpointer data) 
             picked.emplace_back(static_cast<char*>(item->data));
         }
         g_slist_free_full(files, g_free);
+    }
+    // Nothing of a refused pick is granted.
+    if (auto refused = unusable_pick_message(picked)) {
+        refuse_pick(call->host->window(), *refused, std::move(call->reply));
+        delete call;
+        g_object_unref(dialog);
+        return;
     }
     // What the user picked is what the page may read and write from now on.
     for (const auto& path : picked) {
@@ -93,32 +145,6 @@ void show_chooser(Host& host, const nlohmann::json& args, Reply& reply, bool sav
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-enum class Buttons { Ok, YesNo, OkCancel };
-
-struct MessageCall {
-    Reply reply;
-    Buttons buttons;
-};
-
-GtkMessageType message_type(const nlohmann::json& args) {
-    const auto kind = optional_string(args, "kind").value_or("info");
-    if (kind == "warning") return GTK_MESSAGE_WARNING;
-    if (kind == "error") return GTK_MESSAGE_ERROR;
-    return GTK_MESSAGE_INFO;
-}
-
-void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
-    auto* call = static_cast<MessageCall*>(data);
-    if (call->buttons == Buttons::Ok) {
-        call->reply.resolve("null");
-    } else {
-        const bool yes = response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES;
-        call->reply.resolve(yes ? "true" : "false");
-    }
-    delete call;
-    gtk_widget_destroy(GTK_WIDGET(dialog));
-}
-
 void show_message(Host& host, std::string_view command, const nlohmann::json& args, Reply& reply, Buttons buttons) {
     const auto& options = options_of(args);
     const auto message = required_string(args, "message", command);
@@ -126,10 +152,8 @@ void show_message(Host& host, std::string_view command, const nlohmann::json& ar
         reply.reject(message.error());
         return;
     }
-    GtkWidget* dialog = gtk_message_dialog_new(host.window(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               message_type(options), GTK_BUTTONS_NONE, "%s", message->c_str());
-    const auto title = optional_string(options, "title").value_or("Quillory");
-    gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
+    GtkWidget* dialog =
+        message_dialog(host.window(), message_type(options), *message, optional_string(options, "title").value_or("Quillory"));
     switch (buttons) {
     case Buttons::Ok:
         gtk_dialog_add_button(GTK_DIALOG(dialog), optional_string(options, "okLabel").value_or("_OK").c_str(), GTK_RESPONSE_OK);

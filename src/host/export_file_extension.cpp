@@ -50,7 +50,18 @@ public:
         return true;
     }
 
+    // The files of the page before are discarded, and calls of that page still waiting go on in a
+    // queue and a set of files of their own, where they can neither delay the new page's calls nor
+    // open a file in its set (a late "open" lands in the old set, released once its calls end).
+    void new_document() override {
+        files_->discard_all();
+        files_ = make_files();
+        queue_ = std::make_shared<app::KeyedSerialQueue>();
+    }
+
 private:
+    static std::shared_ptr<app::ExportFiles> make_files() { return std::make_shared<app::ExportFiles>(g_get_tmp_dir()); }
+
     // Runs `work` on the pool once every earlier call on the files `ids` has been answered.
     void run(std::vector<std::int64_t> ids, Reply reply, std::function<Answer()> work) {
         queue_->submit(std::move(ids), [queue = queue_, reply = std::move(reply),
@@ -125,7 +136,7 @@ private:
         });
     }
 
-    std::shared_ptr<app::ExportFiles> files_ = std::make_shared<app::ExportFiles>(g_get_tmp_dir());
+    std::shared_ptr<app::ExportFiles> files_ = make_files();
     std::shared_ptr<app::KeyedSerialQueue> queue_ = std::make_shared<app::KeyedSerialQueue>();
 };
 

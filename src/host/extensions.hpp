@@ -2,7 +2,8 @@
 //
 //   opener   open_path {path}, open_url {url}, reveal_item_in_dir {paths: [path]} or {path}
 //   dialog   open {options: {title?, defaultPath?, directory?, multiple?, filters?: [{name, extensions}]}}
-//              -> null | path | [path];  save {options: {title?, defaultPath?, filters?}} -> null | path
+//              -> null | path | [path];  save {options: {title?, defaultPath?, filters?}} -> null | path;
+//              a pick naming a path that is not valid UTF-8 is refused with a message and answers null
 //            message {message, title?, kind?: "info"|"warning"|"error", okLabel?} -> null
 //            ask {message, title?, kind?, yesLabel?, noLabel?} -> bool
 //            confirm {message, title?, kind?, okLabel?, cancelLabel?} -> bool
@@ -12,7 +13,8 @@
 //              base64: text, options?: {append?, within?}}; write_text_file {path, contents, options?:
 //              {append?}}. With within: folder, mkdir makes every missing folder down to path and
 //              write_file writes into existing folders, both only below that folder and never
-//              through a symbolic link there.
+//              through a symbolic link there. Without it, the writes refuse a symbolic link at the
+//              name written.
 //   path     basename {path, ext?}, dirname {path}, extname {path}, is_absolute {path}, join {paths},
 //            normalize {path}, resolve {paths}, resolve_directory {directory, path?} with directory one
 //              of "home", "download", "document", "desktop", "picture", "video", "audio", "temp",
@@ -24,7 +26,8 @@
 //   export_file  open {} -> id; append {id, base64} -> size; append_file {id, from, encoding?: "base64"}
 //              -> size (the bytes of export file `from`, or their Base64 text); save {id, path} -> null;
 //              discard {id} -> null. An export file has no name until saved to a path picked in the save
-//              dialog, where it appears only once whole; at most 16 are open at once.
+//              dialog, where it appears only once whole; at most 16 are open at once, holding at most
+//              some 4.25 GiB together, and a page loaded anew starts with none.
 //   process  exit {code?}, restart {}
 //   event    listen {event} -> id, unlisten {event, eventId}, emit {event, payload?},
 //            emit_to {target, event, payload?}

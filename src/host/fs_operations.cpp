@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 #include <iterator>
 #include <system_error>
 #include <vector>
@@ -48,12 +49,14 @@ std::expected<std::string, std::string> read_bytes(const fs::path& path) {
     return bytes;
 }
 
+// The last name is written without following a symbolic link: a link inside a granted folder may
+// lead anywhere, and one that leads nowhere yet passes the grant check as the name itself. The
+// folders above it are those the grant check resolved.
 Answer write_bytes(const fs::path& path, std::string_view bytes, bool append) {
-    std::ofstream out(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-    if (!out) return std::unexpected(failure("open", path, std::generic_category().message(errno)));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) return std::unexpected(failure("write", path, "write error"));
+    const fs::path folder = path.parent_path();
+    if (auto written = write_file_within(folder, folder / path.filename(), bytes, append); !written) {
+        return std::unexpected(std::move(written.error()));
+    }
     return "null";
 }
 

@@ -202,8 +202,11 @@ std::expected<int, std::string> Host::run(AppContext context, RunOptions options
     attach_context_menu_filter(gtk_->view, report_context_menus);
     reset_palette_on_new_documents(gtk_->view);
     g_signal_connect(gtk_->view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                         // A new document starts without subscriptions.
-                         if (event == WEBKIT_LOAD_COMMITTED) static_cast<Host*>(data)->listened_events_.clear();
+                         if (event != WEBKIT_LOAD_COMMITTED) return;
+                         // A new document starts without subscriptions, and with nothing the one before held.
+                         auto* host = static_cast<Host*>(data);
+                         host->listened_events_.clear();
+                         for (auto& extension : host->extensions_) extension->new_document();
                      }),
                      this);
     g_signal_connect(gtk_->view, "web-process-terminated",

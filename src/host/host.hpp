@@ -63,6 +63,9 @@ public:
     virtual bool take_call(Host& host, std::string_view command, nlohmann::json&& args, Reply& reply) {
         return call(host, command, args, reply);
     }
+    // A new document replaced the page (a reload, or the page shown again after its web process
+    // ended): whatever the extension keeps for the page before it is of no use to anyone now.
+    virtual void new_document() {}
 };
 
 struct RunOptions {

@@ -91,3 +91,57 @@ test("the page assembles an export in pieces and it is saved whole at the picked
       error: `No export file ${first.copy}`,
     });
   }));
+
+test("a reloaded page starts with none of the export files the page before it left open", () =>
+  withQuillory("export-file-reload", async (app) => {
+    await app.browser.setTimeout({ script: 120000 });
+    // The page before fills every place, with bytes in each, and is reloaded without discarding any.
+    const left = answered(
+      await app.browser.executeAsync((done) => {
+        const invoke = window.quillory.invoke;
+        (async () => {
+          const ids = [];
+          for (let i = 0; i < 16; i += 1) {
+            const id = await invoke("plugin:export_file|open", {});
+            await invoke("plugin:export_file|append", { id, base64: btoa("x".repeat(3000 * (i + 1))) });
+            ids.push(id);
+          }
+          const refused = await invoke("plugin:export_file|open", {}).catch(String);
+          return { ids, refused };
+        })().then((value) => done({ ok: true, value }), (failure) => done({ ok: false, failure: String(failure) }));
+      }),
+    );
+    assert.equal(left.refused, "Too many export files are open");
+
+    await app.browser.refresh();
+    await app.browser.waitUntil(() => app.browser.execute(() => document.readyState === "complete" && typeof window.quillory === "object"), {
+      timeout: 30000,
+      timeoutMsg: "the page did not load again",
+    });
+
+    const fresh = answered(
+      await app.browser.executeAsync((left, done) => {
+        const invoke = window.quillory.invoke;
+        (async () => {
+          const stale = await Promise.all(left.map((id) => invoke("plugin:export_file|append", { id, base64: "Zm9v" }).catch(String)));
+          const ids = [];
+          for (let i = 0; i < 16; i += 1) {
+            const id = await invoke("plugin:export_file|open", {});
+            ids.push({ id, size: await invoke("plugin:export_file|append", { id, base64: "Zm9vYmFy" }) });
+          }
+          const refused = await invoke("plugin:export_file|open", {}).catch(String);
+          await invoke("plugin:export_file|discard", { id: ids[0].id });
+          const again = await invoke("plugin:export_file|open", {});
+          return { stale, ids, refused, again };
+        })().then((value) => done({ ok: true, value }), (failure) => done({ ok: false, failure: String(failure) }));
+      }, left.ids),
+    );
+    assert.deepEqual(fresh.stale, left.ids.map((id) => `No export file ${id}`));
+    assert.equal(fresh.ids.length, 16);
+    for (const { id, size } of fresh.ids) {
+      assert.ok(!left.ids.includes(id), `number ${id} was given again`);
+      assert.equal(size, 6);
+    }
+    assert.equal(fresh.refused, "Too many export files are open");
+    assert.equal(typeof fresh.again, "number");
+  }));

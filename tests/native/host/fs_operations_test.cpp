@@ -79,6 +79,43 @@ TEST_F(FsOperations, FoldersAndListings) {
     }
 }
 
+TEST_F(FsOperations, WritesNeverFollowALinkAtTheNameWritten) {
+    const auto folder = root_ / "granted";
+    const auto outside = root_ / "outside";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    std::ofstream(folder / "kept.txt") << "inside";
+    std::ofstream(outside / "kept.txt") << "outside";
+    fs::create_symlink(outside / "made.txt", folder / "dangling.txt");
+    fs::create_symlink(folder / "kept.txt", folder / "to-inside.txt");
+    fs::create_symlink(outside / "kept.txt", folder / "to-outside.txt");
+    fs::create_symlink("kept.txt", folder / "relative.txt");
+
+    const json writes[] = {
+        {{"command", "write_text_file"}, {"contents", "page text"}},
+        {{"command", "write_text_file"}, {"contents", "page text"}, {"options", {{"append", true}}}},
+        {{"command", "write_file"}, {"data", {1, 2, 3}}},
+        {{"command", "write_file"}, {"base64", "aGk="}, {"options", {{"append", true}}}},
+    };
+    for (const auto* link : {"dangling.txt", "to-inside.txt", "to-outside.txt", "relative.txt"}) {
+        for (auto args : writes) {
+            const std::string command = args["command"];
+            SCOPED_TRACE(std::string(link) + " " + args.dump());
+            args["path"] = (folder / link).string();
+            EXPECT_EQ(run(command, args).error(), "failed to write " + (folder / link).string() + ": a symbolic link is in the way");
+        }
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside / "made.txt")));
+    EXPECT_EQ(contents(folder / "kept.txt"), "inside");
+    EXPECT_EQ(contents(outside / "kept.txt"), "outside");
+    EXPECT_TRUE(fs::is_symlink(folder / "dangling.txt"));
+
+    // A link among the folders above the name is the grant check's to judge, as before.
+    fs::create_directory_symlink(folder, root_ / "folder-link");
+    EXPECT_EQ(run("write_text_file", {{"path", (root_ / "folder-link" / "through.txt").string()}, {"contents", "ok"}}), "null");
+    EXPECT_EQ(contents(folder / "through.txt"), "ok");
+}
+
 TEST_F(FsOperations, ArgumentErrorsAndUnknownCommands) {
     EXPECT_EQ(run("write_text_file", {{"contents", "x"}}).error(),
               "invalid args `path` for command `write_text_file`: command write_text_file missing required key path");

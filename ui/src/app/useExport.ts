@@ -14,6 +14,7 @@ import { isProcessing, useProcessingStore } from "../stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { ExportKind } from "../shared/appOperations";
+import { EXPORT_FAILED, failureAlert } from "./failureAlert";
 
 /**
  * The longest stretch of an export's work between two frames: the drawing of the board goes on
@@ -96,7 +97,7 @@ export function useExport(boardRef: RefObject<BoardHandle | null>) {
       else await exportImage(chosenFormat, options, subject(), services);
     } catch (failure) {
       console.error("[export] failed", failure);
-      window.alert("Export failed. Please try again.");
+      window.alert(failureAlert(EXPORT_FAILED, failure));
     } finally {
       choose(null, "canvas");
       job.end();

@@ -1,5 +1,5 @@
 import { useCallback, useState } from "react";
-import { failureText } from "../bridge";
+import { failureAlert, IMPORT_FAILED } from "./failureAlert";
 import type { BusyProgress } from "../dialogs/BusyOverlay";
 import type { PackageFilesReport } from "../dialogs/PackageFilesNotice";
 import type { ExportProjectDialogProps } from "../export/ExportProjectDialog";
@@ -73,7 +73,7 @@ export function useProjectPackage() {
       if (imported && imported.leftOut.count > 0) setFilesReport({ kind: "import", ...imported.leftOut });
     } catch (failure) {
       console.error("[import-project] failed", failure);
-      window.alert(`Import failed. Please check the file and try again.\n${failureText(failure)}`);
+      window.alert(failureAlert(IMPORT_FAILED, failure));
     } finally {
       job.end();
     }
