@@ -8,6 +8,7 @@ import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 import { promisify } from "node:util";
+import { clickAt, screenOfBoard } from "../lib/boardControls.mjs";
 import { nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
 import { pngRegionColour, pngRegionRange } from "../lib/pngRegion.mjs";
 import { findWindow, withQuillory } from "../lib/quillory.mjs";
@@ -388,6 +389,58 @@ test("unticked critical path scores and privilege shield leave the coloured head
     assert.ok(hiddenShieldBlue.min > 150, `no shield: ${JSON.stringify(hiddenShieldBlue)}`);
     const [headerRed, headerGreen] = await regionRange(app, hidden, header);
     assert.ok(headerRed.min > 200 && headerGreen.max < 100, `the header keeps the critical red: ${JSON.stringify([headerRed, headerGreen])}`);
+  }));
+
+// The image of a small board drawn in full detail, as the board drew it before its cards' shadows
+// came from images blurred once: in tests/e2e/fixtures. QUILLORY_WRITE_FIXTURES=1 writes it anew.
+const SMALL_BOARD_FIXTURE = path.join(import.meta.dirname, "../fixtures/small-board-export.png");
+
+// Pixels of two images of one size that differ by more than `fuzz` (ImageMagick's absolute error count).
+async function differingPixels(a, b, fuzz) {
+  const result = await run("compare", ["-metric", "AE", "-fuzz", fuzz, a, b, "null:"]).catch((failure) => failure);
+  return Number(String(result.stderr).trim().split(" ")[0]);
+}
+
+test("a small board in full detail exports the pixels it did before, shadows of every kind of card included", () =>
+  withExports("export-small-pixels", async (app, downloads) => {
+    const { project, nodes } = await openProject(app, "Small", [
+      { file: "letter.txt", x: 0, y: 0, name: "Letter" },
+      { file: "privileged memo.txt", x: 300, y: 40, name: "Memo" },
+      { file: "photo.png", x: 40, y: 220, name: "Photo" },
+      { file: "ledger.xlsx", x: 330, y: 250, name: "Ledger" },
+    ]);
+    for (const [source, target] of [[0, 1], [1, 3], [2, 3]]) {
+      ok(
+        await app.call("create_relationship", {
+          projectId: project.id, sourceId: nodes[source].id, targetId: nodes[target].id, type: source === 0 ? "Sent" : "",
+          bidirectional: source === 2, controlX: 0, controlY: 0, startDx: 0, startDy: 0, endDx: 0, endDy: 0,
+        }),
+      );
+    }
+    await app.browser.refresh();
+    await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.arrows().length === 3), { timeout: 10000 });
+    await app.key("ctrl+alt+c");
+    await app.key("ctrl+alt+p");
+    // One card selected (its stroke and shadow yellow), the pointer then away from the cards.
+    const screenOf = await screenOfBoard(app);
+    await clickAt(await screenOf({ x: 100, y: 300 }));
+    await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard.drawnCards().some((card) => card.outline === "#facc15")), {
+      timeout: 10000,
+      timeoutMsg: "the card was not selected",
+    });
+    const away = await screenOf({ x: 650, y: 150 });
+    await run("xdotool", ["mousemove", "--sync", String(away.x), String(away.y)]);
+    await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard.drawnCards().every((card) => card.outline !== "#0ea5e9")), {
+      timeout: 10000,
+      timeoutMsg: "a card stayed hovered",
+    });
+
+    await exportWith(app, "ctrl+shift+n", "Export as PNG");
+    const exported = path.join(downloads, "Small.png");
+    if (process.env.QUILLORY_WRITE_FIXTURES === "1") await run("cp", [exported, SMALL_BOARD_FIXTURE]);
+    assert.deepEqual(pngSize(await readFile(exported)), pngSize(await readFile(SMALL_BOARD_FIXTURE)));
+    // Within 3 % of each channel: a few levels in the blur of the shadows, nothing more.
+    assert.equal(await differingPixels(exported, SMALL_BOARD_FIXTURE, "3%"), 0);
   }));
 
 test("a board too large for one image exports reduced, and the user is told so after the file is written", () =>

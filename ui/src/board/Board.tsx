@@ -57,8 +57,8 @@ export const Board = forwardRef<BoardHandle, BoardProps>(function Board(props, r
     nodes: props.nodes,
     relationships: props.relationships,
     nodesById,
-    zoom: view.zoom,
-    forceFull: exportOverrides != null,
+    scale: exportOverrides ? exportOverrides.scale : view.zoom,
+    exporting: exportOverrides != null,
   });
   const pointer = useStagePointer(stageRef, boardView, detailOf.notePointer);
   const gestures = useViewGestures(stageRef, boardView, pointer.pointerRef, pointer.notePointer, latest);

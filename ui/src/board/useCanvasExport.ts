@@ -3,7 +3,8 @@ import { useCallback, useState, type RefObject } from "react";
 import { flushSync } from "react-dom";
 import type { CanvasExportOptions, CanvasImage } from "../export/exportOptions";
 import { nextPaint } from "../export/pacing";
-import { animationFrame, holdScreenDrawing, prepareExport, renderStageBands, type BandReceiver, type BoardArea, type ExportOverrides } from "../export/stageImage";
+import type { BoardArea } from "../export/boardArea";
+import { animationFrame, holdScreenDrawing, prepareExport, renderStageBands, type BandReceiver, type ExportOverrides } from "../export/stageImage";
 import type { LatestProps } from "./boardProps";
 import { EXPORT_DRAWN_MARGIN } from "./view/culling";
 
@@ -21,8 +22,8 @@ export function useCanvasExport(stageRef: RefObject<Konva.Stage | null>, latest:
       const stage = stageRef.current;
       if (!stage) throw new Error("Stage not ready");
       const { placement, overrides: forExport } = prepareExport(latest.current.nodes, options);
-      // For each band, the cards and arrows that meet it are put into the scene, in full detail with
-      // the overrides; the window meanwhile shows the board as it was, and the scene is put back once
+      // For each band, the cards and arrows that meet it are put into the scene with the overrides,
+      // in the detail of the image's scale; the window meanwhile shows the board as it was, and the scene is put back once
       // the last band is drawn.
       const drawAgain = holdScreenDrawing(stage);
       try {

@@ -2,7 +2,7 @@
 // margin beyond the stretch (what a card or an arrow draws outside its own box) and grows downwards
 // a step at a time, so that no change of the scene mounts more than a step's worth of cards and
 // arrows before the window is given back.
-import type { BoardArea } from "./stageImage";
+import type { BoardArea } from "./boardArea";
 
 /** Board units² that one change of the scene may add: a row of cards across a wide board. */
 export const SCENE_STEP_AREA = 1 << 19;

@@ -5,6 +5,7 @@ import { exportBox, placementArea } from "./canvasBounds";
 import { fittedPlacement, type FittedPlacement } from "./canvasLimits";
 import type { CanvasExportOptions } from "./exportOptions";
 import { imageBands } from "./imageBands";
+import type { BoardArea } from "./boardArea";
 import { sceneSteps } from "./sceneGrowth";
 
 /** What the board's layers draw while an export renders, in place of their on-screen settings. */
@@ -14,18 +15,12 @@ export interface ExportOverrides {
   showLabels: boolean;
   showPrivilege: boolean;
   showCritical: boolean;
+  /** the image's pixels per board unit: the cards' detail follows it as the screen's follows its zoom */
+  scale: number;
   /** the board area the image covers (board units): the background must reach over all of it */
   area: BoardArea;
   /** the part of the board whose cards and arrows are put into the scene: the band being drawn */
   drawn: BoardArea;
-}
-
-/** A part of the board, in board units. */
-export interface BoardArea {
-  left: number;
-  top: number;
-  width: number;
-  height: number;
 }
 
 export const DEFAULT_PADDING = 40;
@@ -43,6 +38,7 @@ export function prepareExport(cards: readonly { posX: number; posY: number }[], 
     showLabels: options.includeLabels,
     showPrivilege: options.includePrivilege,
     showCritical: options.includeCriticalScores,
+    scale: placement.scale,
     area: placementArea(placement),
   };
   return { placement, overrides };

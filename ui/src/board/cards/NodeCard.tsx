@@ -1,10 +1,11 @@
 import type Konva from "konva";
 import { memo } from "react";
-import { Group, Label, Rect, Tag, Text } from "react-konva";
+import { Group, Label, Rect, Shape, Tag, Text } from "react-konva";
 import type { Node } from "../../types";
 import { CardAnchors, type AnchorName } from "./CardAnchors";
 import { cardName, cutName, typeIcon, typeLabel } from "./cardText";
 import { cardStyle } from "./cardStyle";
+import { drawCardShadow, shadowBox, type ShadowLook } from "./cardShadow";
 import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
 import { DRAG_START_DISTANCE } from "../view/constants";
 
@@ -36,6 +37,9 @@ export interface NodeCardProps {
   activeAnchor: AnchorName | null;
 }
 
+/** Corner radius of a card's body, in board units. */
+const BODY_RADIUS = 14;
+
 const modifierHeld = (evt: MouseEvent | TouchEvent) =>
   "ctrlKey" in evt && (evt.ctrlKey || evt.metaKey);
 
@@ -51,6 +55,14 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
     missing: node.missing,
     criticalColour: props.criticalScore !== undefined ? props.criticalColour : undefined,
   });
+  const shadow: ShadowLook = {
+    width: CARD_WIDTH,
+    height: CARD_HEIGHT,
+    cornerRadius: BODY_RADIUS,
+    blur: style.shadowBlur,
+    colour: style.shadowColour,
+    offsetY: style.shadowOffsetY,
+  };
   const name = cardName(node);
   const showTooltip = hovered || dropTarget;
   const stop = (e: Konva.KonvaEventObject<Event>) => {
@@ -105,19 +117,22 @@ export const NodeCard = memo(function NodeCard(props: NodeCardProps) {
     >
       {/* Invisible, but filled: only filled shapes catch the pointer. */}
       <Rect x={-20} y={-20} width={CARD_WIDTH + 40} height={CARD_HEIGHT + 40} fill="transparent" />
+      <Shape
+        name="card-shadow"
+        listening={false}
+        opacity={style.bodyOpacity}
+        perfectDrawEnabled={false}
+        selfRectFunc={() => shadowBox(shadow)}
+        sceneFunc={(context) => drawCardShadow(context._context, shadow)}
+      />
       <Rect
         name="card-body"
         width={CARD_WIDTH}
         height={CARD_HEIGHT}
-        cornerRadius={14}
+        cornerRadius={BODY_RADIUS}
         fill={style.bodyFill}
         stroke={style.bodyStroke}
         strokeWidth={style.bodyStrokeWidth}
-        shadowBlur={style.shadowBlur}
-        shadowColor={style.shadowColour}
-        shadowOffsetX={0}
-        shadowOffsetY={style.shadowOffsetY}
-        shadowForStrokeEnabled={false}
         opacity={style.bodyOpacity}
         perfectDrawEnabled={false}
       />

@@ -2,7 +2,7 @@ import { memo, useMemo } from "react";
 import { Shape } from "react-konva";
 import type { Id } from "../../types";
 import type { PlacedArrow } from "../arrows/arrowLayout";
-import { drawPlainArrows, plainArrowLook, runsOf } from "./plainScene";
+import { drawPlainArrows, plainArrowLook, plainArrowsBox, runsOf } from "./plainScene";
 
 interface PlainArrowsProps {
   arrows: readonly PlacedArrow[];
@@ -30,11 +30,13 @@ export const PlainArrows = memo(function PlainArrows(props: PlainArrowsProps) {
       ).map((run) => ({ look: run.look, items: run.items.map((arrow) => arrow.curve) })),
     [arrows, selectedId, highlightIds, highlightRelationshipIds, thickness],
   );
+  const box = useMemo(() => plainArrowsBox(runs), [runs]);
   return (
     <Shape
       name="plain-arrows"
       listening={false}
       perfectDrawEnabled={false}
+      selfRectFunc={() => box}
       sceneFunc={(context) => drawPlainArrows(context._context, runs)}
     />
   );

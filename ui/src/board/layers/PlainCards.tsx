@@ -3,7 +3,7 @@ import { Shape } from "react-konva";
 import type { Id, Node } from "../../types";
 import { cardStyle } from "../cards/cardStyle";
 import { CARD_HEIGHT, CARD_WIDTH } from "../../shared/cardSize";
-import { drawPlainCards, plainCardLook, runsOf } from "./plainScene";
+import { drawPlainCards, plainCardLook, plainCardsBox, runsOf } from "./plainScene";
 
 /** Height of a card's header band, in board units. */
 const HEADER_HEIGHT = 24;
@@ -42,11 +42,13 @@ export const PlainCards = memo(function PlainCards(props: PlainCardsProps) {
       }).map((run) => ({ look: run.look, items: run.items.map((node) => ({ x: node.posX, y: node.posY })) })),
     [cards, selectedIds, highlightIds, criticalScores, criticalColour],
   );
+  const box = useMemo(() => plainCardsBox(runs, CARD_WIDTH, CARD_HEIGHT), [runs]);
   return (
     <Shape
       name="plain-cards"
       listening={false}
       perfectDrawEnabled={false}
+      selfRectFunc={() => box}
       sceneFunc={(context) => drawPlainCards(context._context, runs, CARD_WIDTH, CARD_HEIGHT, HEADER_HEIGHT)}
     />
   );

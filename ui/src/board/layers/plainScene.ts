@@ -99,3 +99,49 @@ export function drawPlainArrows(context: CanvasRenderingContext2D, runs: readonl
     context.stroke();
   }
 }
+
+/** A box in board units. */
+export interface SceneBox {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/** The box around `points`, grown by `margin` on every side; an empty box at the origin for none. */
+function boxAround(points: Iterable<{ x: number; y: number }>, margin: number): SceneBox {
+  let [left, top, right, bottom] = [Infinity, Infinity, -Infinity, -Infinity];
+  for (const { x, y } of points) {
+    left = Math.min(left, x);
+    top = Math.min(top, y);
+    right = Math.max(right, x);
+    bottom = Math.max(bottom, y);
+  }
+  if (left > right) return { x: 0, y: 0, width: 0, height: 0 };
+  return { x: left - margin, y: top - margin, width: right - left + 2 * margin, height: bottom - top + 2 * margin };
+}
+
+/**
+ * What runs of plain cards cover, strokes included: a shape that draws them all reports it, so that
+ * a drawing of part of the board knows whether the shape reaches into it.
+ */
+export function plainCardsBox(runs: readonly Run<PlainCardLook, { x: number; y: number }>[], width: number, height: number): SceneBox {
+  const stroke = Math.max(0, ...runs.map((run) => run.look.bodyStrokeWidth)) / 2;
+  const corners = function* () {
+    for (const run of runs)
+      for (const { x, y } of run.items) {
+        yield { x, y };
+        yield { x: x + width, y: y + height };
+      }
+  };
+  return boxAround(corners(), stroke);
+}
+
+/** What runs of plain arrows cover: a quadratic curve stays within its control points' box. */
+export function plainArrowsBox(runs: readonly Run<PlainArrowLook, ArrowCurve>[]): SceneBox {
+  const halfWidth = Math.max(0, ...runs.map((run) => run.look.width)) / 2;
+  const points = function* () {
+    for (const run of runs) for (const curve of run.items) yield* [curve.start, curve.c1, curve.mid, curve.c2, curve.end];
+  };
+  return boxAround(points(), halfWidth);
+}

@@ -10,10 +10,10 @@ interface LevelOfDetailSources {
   nodes: Node[];
   relationships: Relationship[];
   nodesById: ReadonlyMap<Id, Node>;
-  /** the zoom the scene is drawn for */
-  zoom: number;
-  /** full detail whatever the zoom (an export) */
-  forceFull: boolean;
+  /** the scale the scene is drawn at: the screen's zoom, or an export's effective scale */
+  scale: number;
+  /** an export is drawing: the pointer's card or arrow is not drawn apart */
+  exporting: boolean;
 }
 
 interface PointerTargets {
@@ -28,14 +28,14 @@ const NO_TARGETS: PointerTargets = { cardId: null, arrowId: null };
  * the card or arrow under the pointer, which is put into the scene on its own so that hover, clicks,
  * drags and context menus reach it as at any other zoom.
  */
-export function useLevelOfDetail({ nodes, relationships, nodesById, zoom, forceFull }: LevelOfDetailSources) {
+export function useLevelOfDetail({ nodes, relationships, nodesById, scale, exporting }: LevelOfDetailSources) {
   const cardIndex = useMemo(() => cardIndexOf(nodes), [nodes]);
   const curves = useRef(new ArrowCurveCache());
   const arrowLayout = useMemo(
     () => layOutArrows(relationships, nodesById, curves.current),
     [relationships, nodesById],
   );
-  const detail = boardDetail(zoom, forceFull);
+  const detail = boardDetail(scale);
   const [targets, setTargets] = useState<PointerTargets>(NO_TARGETS);
   // the targets last asked for, which the state may not show yet
   const wanted = useRef(targets);
@@ -68,8 +68,8 @@ export function useLevelOfDetail({ nodes, relationships, nodesById, zoom, forceF
     detail,
     cardIndex,
     arrowLayout,
-    pointerCardId: detail === "plain" ? targets.cardId : null,
-    pointerArrowId: detail === "plain" ? targets.arrowId : null,
+    pointerCardId: detail === "plain" && !exporting ? targets.cardId : null,
+    pointerArrowId: detail === "plain" && !exporting ? targets.arrowId : null,
     notePointer,
   };
 }

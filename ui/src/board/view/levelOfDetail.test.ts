@@ -2,20 +2,20 @@ import { describe, expect, it } from "vitest";
 import { boardDetail, MAX_LIVE_SELECTED, PLAIN_BELOW_ZOOM, splitLiveCards } from "./levelOfDetail";
 
 describe("boardDetail", () => {
+  // The screen's zooms and an export's effective scales (2 by default, less where the image was
+  // reduced to fit) follow one rule.
   it.each([
     [3, "full"],
+    [2, "full"],
     [0.7, "full"],
+    [0.31, "full"],
     [PLAIN_BELOW_ZOOM, "full"],
     [PLAIN_BELOW_ZOOM - 0.001, "plain"],
+    [0.22, "plain"],
     [0.1, "plain"],
-    [0.05, "plain"],
-  ])("zoom %s draws %s detail", (zoom, detail) => {
-    expect(boardDetail(zoom)).toBe(detail);
-  });
-
-  it("draws full detail at any zoom when forced (an export)", () => {
-    expect(boardDetail(0.1, true)).toBe("full");
-    expect(boardDetail(2, true)).toBe("full");
+    [0.03, "plain"],
+  ])("scale %s draws %s detail", (scale, detail) => {
+    expect(boardDetail(scale)).toBe(detail);
   });
 });
 

@@ -8,12 +8,12 @@ export const PLAIN_BELOW_ZOOM = 0.3;
 export type BoardDetail = "full" | "plain";
 
 /**
- * The detail the scene is drawn with at the zoom it is drawn for. `forceFull` (an export, which
- * must show everything whatever the zoom on screen) always gives full detail.
+ * The detail the scene is drawn with at the scale it is drawn at: the screen's zoom, or an export's
+ * effective scale (an image reduced so far that no name can be read is drawn as the screen draws
+ * the board at that zoom).
  */
-export function boardDetail(zoom: number, forceFull = false): BoardDetail {
-  if (forceFull) return "full";
-  return zoom < PLAIN_BELOW_ZOOM ? "plain" : "full";
+export function boardDetail(scale: number): BoardDetail {
+  return scale < PLAIN_BELOW_ZOOM ? "plain" : "full";
 }
 
 /** In plain detail, up to this many selected cards are drawn in full. */
