@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/package/atomic_file_replacement.hpp"
+#include "app/testing/pause_point.hpp"
 
 namespace quillory::app {
 
@@ -132,6 +133,7 @@ std::expected<void, std::string> ExportFiles::save(std::int64_t id, const fs::pa
     if (const int error = (*held)->file->copy_into(replacement.fd()); error != 0) {
         return std::unexpected(save_failure(target, error));
     }
+    pause_point("export-save");  // the copy is whole but has no name yet
     if (const int error = replacement.replace_target(); error != 0) return std::unexpected(save_failure(target, error));
     return {};
 }

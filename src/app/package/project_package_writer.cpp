@@ -14,6 +14,7 @@
 #include "app/package/atomic_file_replacement.hpp"
 #include "app/json/indented_json_file_writer.hpp"
 #include "app/package/project_bundle_parts.hpp"
+#include "app/testing/pause_point.hpp"
 #include "db/clock.hpp"
 
 namespace quillory::app {
@@ -128,6 +129,7 @@ std::expected<WrittenPackage, std::string> write_project_package(std::int64_t pr
     WrittenPackage written;
     for (std::size_t i = 0; i < nodes.size() && streamer.read_error().empty() && w.error() == 0; ++i) {
         if (!bundle_parts::has_file_entry(nodes[i])) continue;
+        pause_point("package-export-file");  // the n-th: n - 1 files written into the unnamed package
         const std::string& path = nodes[i].filePath;
         const bool left_out = bundle_parts::write_file_entry(w, nodes[i], facts[i], [&](IndentedJsonFileWriter& out) {
             return streamer.write(out, path, advance);

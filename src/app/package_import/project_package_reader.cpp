@@ -19,6 +19,7 @@
 #include "app/package_import/parallel_base64_files.hpp"
 #include "app/owned_files/paths_beneath.hpp"
 #include "app/owned_files/program_leftovers.hpp"
+#include "app/testing/pause_point.hpp"
 
 namespace quillory::app {
 
@@ -131,6 +132,7 @@ public:
         const PackageEntry* entry = entry_of(ordinal);
         if (entry == nullptr) return true;  // a text of an earlier files array, or a repeated key's
         if (entry->is_dir() || !written_.insert(entry->path()).second) return true;
+        pause_point("import-restore-file");  // the n-th: n - 1 files handed to the writing threads
         auto opened = open_target(folder_fd_, folder_, *entry);
         if (!opened) return fail(opened.error());
         writing_ = true;

@@ -11,6 +11,7 @@
 
 #include "app/owned_files/paths_beneath.hpp"
 #include "app/owned_files/unique_fd.hpp"
+#include "app/testing/pause_point.hpp"
 #include "app/update/replacement_journal.hpp"
 
 namespace quillory::app {
@@ -129,6 +130,7 @@ std::expected<std::vector<fs::path>, std::string> undo_moves(const HeldReplaceme
                                                             const ReplacementJournal& journal) {
     std::vector<fs::path> stuck;
     for (auto file = journal.files.rbegin(); file != journal.files.rend(); ++file) {
+        pause_point("update-undo");  // the n-th: n - 1 files undone, newest first
         const bool undone = file->replaces_installed ? put_back(held, file->relative) : remove_added(held, file->relative);
         if (!undone) stuck.push_back(file->relative);
     }
@@ -247,6 +249,7 @@ std::expected<void, ReplacementFailure> replace_files(const ReplacementFolder& f
         else moved = std::unexpected(kept.error());
     }
     for (std::size_t i = 0; moved && i < journal.files.size(); ++i) {
+        pause_point("update-move");  // the n-th: n - 1 files moved, the installation mixed
         moved = move_file(folder, installed, journal.files[i], linked[i]);
     }
     if (!moved) {

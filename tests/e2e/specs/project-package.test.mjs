@@ -4,14 +4,15 @@
 // restores in folders; an export into a folder that cannot be written leaves no file; an import
 // killed part-way leaves no project and no project folder, and the next one takes the name.
 import assert from "node:assert/strict";
-import { execFileSync, spawnSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { chmod, mkdir, mkdtemp, readdir, readFile, rm, stat, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 import { chooseInFileDialog, fileChooserEnv, nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
-import { startQuillory, withQuillory } from "../lib/quillory.mjs";
+import { pauseAt, waitForPause } from "../lib/failpoint.mjs";
+import { screenshot, startQuillory, withQuillory } from "../lib/quillory.mjs";
 
 const RESTORE_TITLE = "Choose a folder to restore project files into";
 let scratch;
@@ -400,38 +401,32 @@ test("crafted packages: a climbing path, damaged Base64 or deep nesting writes n
 });
 
 test("an import killed part-way leaves no project and no project folder, and the next import takes the name", async () => {
-  // Sixty files of 2 MiB: the restore runs long enough to be killed with some of them written.
   const files = Array.from({ length: 60 }, (_, i) => fileEntry(i + 1, `/cases/big/f${i}.bin`, randomBytes(2 << 20).toString("base64")));
   const packagePath = path.join(scratch, "killed.quillory");
   await writeFile(packagePath, craftedPackage(files));
   const target = path.join(scratch, "killed-target");
   await mkdir(target);
   const dataHome = await mkdtemp(path.join(tmpdir(), "quillory-e2e-killed-"));
+  const marker = path.join(dataHome, "paused");
   const working = async () => (await readdir(target)).filter((name) => /^\.quillory-import-[A-Za-z0-9]{6}$/.test(name));
   try {
-    let app = await startQuillory({ env: { ...env, XDG_DATA_HOME: dataHome } });
+    // Held as it begins the sixth file, five being written into the working folder (into the project
+    // folder to be, which it holds beside the mark that makes it the program's own), and killed there.
+    let app = await startQuillory({ env: { ...env, XDG_DATA_HOME: dataHome, ...pauseAt("import-restore-file", 6, marker) } });
     try {
       await waitUntilShown(app);
       await importPackage(app, packagePath, target);
-      // Killed once five files were written into the working folder (into the project folder to be,
-      // which it holds beside the mark that makes it the program's own).
-      let filled = false;
-      for (const started = Date.now(); !filled && Date.now() - started < 60000; ) {
-        const [folder] = await working();
-        filled = folder !== undefined && (await readdir(path.join(target, folder, "project")).catch(() => [])).length >= 5;
-        if (!filled) await new Promise((resolve) => setTimeout(resolve, 5));
-      }
-      assert.ok(filled, "the restore did not start writing");
-      const [program] = spawnSync("pgrep", ["-P", String(app.driver.pid), "-f", "quillory"], { encoding: "utf8" })
-        .stdout.trim()
-        .split("\n");
-      assert.ok(program, "no program process");
-      process.kill(Number(program), "SIGKILL");
+      process.kill(await waitForPause(marker, "the restore's sixth file"), "SIGKILL");
+    } catch (error) {
+      console.error(`screenshot of the failure: ${await screenshot("import-killed")}`);
+      throw error;
     } finally {
       await app.stop();
     }
     assert.equal((await readdir(target)).includes("Crafted"), false, "no folder under the project's name");
-    assert.equal((await working()).length, 1, "the killed import's working folder is left until the next one");
+    const [left, ...others] = await working();
+    assert.deepEqual(others, [], "the killed import's working folder is left until the next one");
+    assert.equal((await readdir(path.join(target, left, "project"))).length, 5, "five files were begun");
 
     app = await startQuillory({ env: { ...env, XDG_DATA_HOME: dataHome } });
     try {
@@ -448,6 +443,9 @@ test("an import killed part-way leaves no project and no project folder, and the
       assert.deepEqual(await readdir(target), ["Crafted"], "the leftover was removed, the name taken");
       assert.equal(await app.browser.execute(() => window.__alerts.length), 0);
       assert.ok((await readFile(path.join(target, "Crafted", "f59.bin"))).equals(Buffer.from(files[59].contentBase64, "base64")));
+    } catch (error) {
+      console.error(`screenshot of the failure: ${await screenshot("import-after-kill")}`);
+      throw error;
     } finally {
       await app.stop();
     }
@@ -486,11 +484,12 @@ async function makeWritable(folder) {
 test("an export into a folder that cannot be written fails and leaves no file", async (t) => {
   const locked = path.join(scratch, "locked");
   await mkdir(locked);
-  if (!(await makeUnwritable(locked))) {
-    t.skip("this file system lets the folder be written");
-    return;
-  }
+  // Writable again whatever happens, so that the scratch folder can be removed.
   try {
+    if (!(await makeUnwritable(locked))) {
+      t.skip("this file system lets the folder be written");
+      return;
+    }
     await withQuillory(
       "package-export-fails",
       async (app) => {

@@ -5,12 +5,14 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { createHash, randomBytes } from "node:crypto";
-import { chmod, copyFile, mkdir, mkdtemp, readFile, readdir, readlink, rm, stat, writeFile } from "node:fs/promises";
+import { chmod, copyFile, mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:https";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
-import { isDeepStrictEqual, promisify } from "node:util";
+import { promisify } from "node:util";
+import { pauseAt, waitForPause } from "../lib/failpoint.mjs";
+import { endProgramsRunningFrom } from "../lib/programsRunningFrom.mjs";
 import { programPath, repoDir, screenshot, startQuillory } from "../lib/quillory.mjs";
 
 const run = promisify(execFile);
@@ -65,7 +67,7 @@ async function startReleaseHost({ cert, key, signature }, packageFile, { held = 
     }
     if (request.url === "/release.tar.gz") {
       response.writeHead(200, { "content-type": "application/gzip", "content-length": body.length });
-      for (let at = 0; at < body.length; at += 24 * 1024) {
+      for (let at = 0; at < body.length && !response.destroyed; at += 24 * 1024) {
         response.write(body.subarray(at, at + 24 * 1024));
         await sleep(50);
       }
@@ -79,7 +81,12 @@ async function startReleaseHost({ cert, key, signature }, packageFile, { held = 
     requests,
     openFeed,
     url: `https://127.0.0.1:${server.address().port}/latest.json?v={{current_version}}&t={{target}}-{{arch}}`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    // A request still held (the feed, a download) would keep close() waiting: its connection is dropped.
+    close: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
   };
 }
 
@@ -117,10 +124,10 @@ async function snapshot(folder) {
 }
 
 // The installed program, its updater pointed at the test host and trusting its certificate.
-const startInstalled = (install, data, host, release) =>
+const startInstalled = (install, data, host, release, env = {}) =>
   startQuillory({
     program: path.join(install, "bin/quillory"),
-    env: { XDG_DATA_HOME: data },
+    env: { XDG_DATA_HOME: data, ...env },
     args: ["--update-endpoint", host.url, "--update-ca", release.cert],
   });
 
@@ -133,6 +140,9 @@ async function openUpdatesTab(app) {
 
 const statusLine = (app) => app.browser.execute(() => document.querySelector("[data-update-status]")?.textContent ?? "");
 
+// Runs `body` with a folder of its own. Whatever fails first, the programs started from the folder
+// are ended, the program that an update restarted (detached from the test) among them, and the folder
+// is removed.
 async function withFolder(name, body) {
   const folder = await mkdtemp(path.join(tmpdir(), "quillory-e2e-update-"));
   try {
@@ -141,7 +151,21 @@ async function withFolder(name, body) {
     console.error(`screenshot of the failure: ${await screenshot(name)}`);
     throw error;
   } finally {
-    await rm(folder, { recursive: true, force: true });
+    try {
+      await endProgramsRunningFrom(folder);
+    } finally {
+      await rm(folder, { recursive: true, force: true });
+    }
+  }
+}
+
+// Runs `body` with a release host serving `packageFile`, closed whatever fails first.
+async function withReleaseHost(release, packageFile, options, body) {
+  const host = await startReleaseHost(release, packageFile, options);
+  try {
+    return await body(host);
+  } finally {
+    await host.close();
   }
 }
 
@@ -150,39 +174,39 @@ test("with the launch check off nothing is asked; a manual check installs the si
     const restartMark = path.join(folder, "restarted");
     const release = await makeRelease(folder, restartMark);
     const { install, data } = await prepare(folder);
-    const host = await startReleaseHost(release, release.release);
-    const app = await startInstalled(install, data, host, release);
-    try {
-      // The launch check would have asked by now: the preferences load within the first paint.
-      await openUpdatesTab(app);
-      await sleep(2000);
-      assert.deepEqual(host.requests, [], "no request with Auto-check on launch off");
+    await withReleaseHost(release, release.release, {}, async (host) => {
+      const app = await startInstalled(install, data, host, release);
+      try {
+        // The launch check would have asked by now: the preferences load within the first paint.
+        await openUpdatesTab(app);
+        await sleep(2000);
+        assert.deepEqual(host.requests, [], "no request with Auto-check on launch off");
 
-      await app.browser.$("//button[contains(., 'Check for updates')]").click();
-      const lines = new Set();
-      const deadline = Date.now() + 30000;
-      while (Date.now() < deadline) {
-        const line = await statusLine(app).catch(() => null);
-        if (line === null) break;  // the program ended for its restart
-        if (line.startsWith("Downloading")) lines.add(line);
-        assert.ok(!line.startsWith("Update failed"), line);
-        if (await stat(restartMark).catch(() => null)) break;
+        await app.browser.$("//button[contains(., 'Check for updates')]").click();
+        const lines = new Set();
+        const deadline = Date.now() + 30000;
+        while (Date.now() < deadline) {
+          const line = await statusLine(app).catch(() => null);
+          if (line === null) break;  // the program ended for its restart
+          if (line.startsWith("Downloading")) lines.add(line);
+          assert.ok(!line.startsWith("Update failed"), line);
+          if (await stat(restartMark).catch(() => null)) break;
+        }
+        assert.ok(lines.size >= 2, `the progress line moves: ${[...lines].join(" | ")}`);
+        for (const line of lines) assert.match(line, /^Downloading… \d{1,3}%$/);
+        assert.deepEqual(host.requests, ["/latest.json?v=0.1.0&t=linux-x86_64", "/release.tar.gz"]);
+
+        // The program starts again from the new files.
+        const started = Date.now();
+        while (!(await stat(restartMark).catch(() => null)) && Date.now() - started < 15000) await sleep(100);
+        assert.equal(await readFile(restartMark, "utf8"), "started \n");
+        assert.equal(await readFile(path.join(install, "share/quillory/release.txt"), "utf8"), "0.2.0\n");
+        assert.match(await readFile(path.join(install, "bin/quillory"), "utf8"), /^#!\/bin\/sh/);
+        assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
+      } finally {
+        await app.stop();
       }
-      assert.ok(lines.size >= 2, `the progress line moves: ${[...lines].join(" | ")}`);
-      for (const line of lines) assert.match(line, /^Downloading… \d{1,3}%$/);
-      assert.deepEqual(host.requests, ["/latest.json?v=0.1.0&t=linux-x86_64", "/release.tar.gz"]);
-
-      // The program starts again from the new files.
-      const started = Date.now();
-      while (!(await stat(restartMark).catch(() => null)) && Date.now() - started < 15000) await sleep(100);
-      assert.equal(await readFile(restartMark, "utf8"), "started \n");
-      assert.equal(await readFile(path.join(install, "share/quillory/release.txt"), "utf8"), "0.2.0\n");
-      assert.match(await readFile(path.join(install, "bin/quillory"), "utf8"), /^#!\/bin\/sh/);
-      assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
-    } finally {
-      await app.stop();
-      await host.close();
-    }
+    });
   }));
 
 test("a tampered release shows the failure and leaves the installed files as they were", () =>
@@ -190,23 +214,23 @@ test("a tampered release shows the failure and leaves the installed files as the
     const release = await makeRelease(folder, path.join(folder, "restarted"));
     const { install, data } = await prepare(folder);
     const before = await snapshot(install);
-    const host = await startReleaseHost(release, release.tampered);
-    const app = await startInstalled(install, data, host, release);
-    try {
-      await openUpdatesTab(app);
-      await app.browser.$("//button[contains(., 'Check for updates')]").click();
-      await app.browser.waitUntil(async () => (await statusLine(app)).startsWith("Update failed: "), {
-        timeout: 30000,
-        timeoutMsg: "no failure shown",
-      });
-      assert.equal(await statusLine(app), "Update failed: The update's signature does not match the downloaded file");
-      assert.deepEqual(await snapshot(install), before);
-      assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
-      assert.equal(await app.browser.$("//button[contains(., 'Check for updates')]").isEnabled(), true);
-    } finally {
-      await app.stop();
-      await host.close();
-    }
+    await withReleaseHost(release, release.tampered, {}, async (host) => {
+      const app = await startInstalled(install, data, host, release);
+      try {
+        await openUpdatesTab(app);
+        await app.browser.$("//button[contains(., 'Check for updates')]").click();
+        await app.browser.waitUntil(async () => (await statusLine(app)).startsWith("Update failed: "), {
+          timeout: 30000,
+          timeoutMsg: "no failure shown",
+        });
+        assert.equal(await statusLine(app), "Update failed: The update's signature does not match the downloaded file");
+        assert.deepEqual(await snapshot(install), before);
+        assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
+        assert.equal(await app.browser.$("//button[contains(., 'Check for updates')]").isEnabled(), true);
+      } finally {
+        await app.stop();
+      }
+    });
   }));
 
 test("with the launch check on the program installs the signed release by itself and restarts", () =>
@@ -215,34 +239,20 @@ test("with the launch check on the program installs the signed release by itself
     const release = await makeRelease(folder, restartMark);
     const { install, data } = await prepare(folder, { launchCheck: true });
     // The feed answers once the test has the window, so the restart cannot come before.
-    const host = await startReleaseHost(release, release.release, { held: true });
-    const app = await startInstalled(install, data, host, release);
-    try {
-      host.openFeed();
-      const started = Date.now();
-      while (!(await stat(restartMark).catch(() => null)) && Date.now() - started < 30000) await sleep(100);
-      assert.equal(await readFile(restartMark, "utf8"), "started \n");
-      assert.deepEqual(host.requests, ["/latest.json?v=0.1.0&t=linux-x86_64", "/release.tar.gz"]);
-      assert.equal(await readFile(path.join(install, "share/quillory/release.txt"), "utf8"), "0.2.0\n");
-    } finally {
-      await app.stop();
-      await host.close();
-    }
+    await withReleaseHost(release, release.release, { held: true }, async (host) => {
+      const app = await startInstalled(install, data, host, release);
+      try {
+        host.openFeed();
+        const started = Date.now();
+        while (!(await stat(restartMark).catch(() => null)) && Date.now() - started < 30000) await sleep(100);
+        assert.equal(await readFile(restartMark, "utf8"), "started \n");
+        assert.deepEqual(host.requests, ["/latest.json?v=0.1.0&t=linux-x86_64", "/release.tar.gz"]);
+        assert.equal(await readFile(path.join(install, "share/quillory/release.txt"), "utf8"), "0.2.0\n");
+      } finally {
+        await app.stop();
+      }
+    });
   }));
-
-// The process id of the program started from `program`, found by its executable.
-async function processOf(program) {
-  const deadline = Date.now() + 10000;
-  while (Date.now() < deadline) {
-    for (const name of await readdir("/proc")) {
-      if (!/^\d+$/.test(name)) continue;
-      const exe = await readlink(path.join("/proc", name, "exe")).catch(() => "");
-      if (exe === program) return Number(name);
-    }
-    await sleep(100);
-  }
-  throw new Error(`no process runs ${program}`);
-}
 
 test("killed while it moves the files of an update, the program's next start leaves them wholly old or wholly new", () =>
   withFolder("update-killed", async (folder) => {
@@ -266,47 +276,32 @@ test("killed while it moves the files of an update, the program's next start lea
       "-t", "file:quillory-0.2.0-linux-x86_64.tar.gz\tversion:0.2.0"]);
     const signed = { ...release, signature: Buffer.from(await readFile(`${large}.minisig`)).toString("base64") };
     const before = await snapshot(install);
-    const after = { ...(await snapshot(stage)), "bin/quillory-real": before["bin/quillory-real"] };
-    const host = await startReleaseHost(signed, large);
+    const marker = path.join(folder, "paused");
 
-    const app = await startInstalled(install, data, host, signed);
-    let killedAmongTheMoves = false;
-    try {
-      const program = await processOf(path.join(install, "bin/quillory"));
-      await openUpdatesTab(app);
-      await app.browser.$("//button[contains(., 'Check for updates')]").click();
-      // The program is killed as soon as the first new file has left the unpacked update for its place
-      // (the journal is written once the update is unpacked).
-      const deadline = Date.now() + 120000;
-      while (!killedAmongTheMoves && Date.now() < deadline) {
-        for (const name of (await readdir(install)).filter((entry) => entry.startsWith(".tmp-updater-"))) {
-          const journal = await stat(path.join(install, name, "journal")).catch(() => null);
-          const unmoved = await readdir(many(path.join(install, name, "files"))).catch(() => []);
-          if (journal && unmoved.length < 400 && !killedAmongTheMoves) {
-            process.kill(program, "SIGKILL");
-            killedAmongTheMoves = true;
-          }
-        }
-        await sleep(1);
+    await withReleaseHost(signed, large, {}, async (host) => {
+      // Held just before the 201st of its 403 moves, and killed there.
+      const app = await startInstalled(install, data, host, signed, pauseAt("update-move", 201, marker));
+      try {
+        await openUpdatesTab(app);
+        await app.browser.$("//button[contains(., 'Check for updates')]").click();
+        const program = await waitForPause(marker, "the update's 201st move");
+        process.kill(program, "SIGKILL");
+      } finally {
+        await app.stop();
       }
-      assert.ok(killedAmongTheMoves, `the moves began (status line: ${await statusLine(app).catch(() => "")})`);
-    } finally {
-      await app.stop();
-    }
-    try {
       const moved = (await Promise.all((await readdir(many(install))).map((name) => readFile(path.join(many(install), name), "utf8"))))
         .filter((text) => text.startsWith("new")).length;
       console.log(`killed with ${moved} of 400 files moved`);
+      assert.ok(moved > 0 && moved < 400, `killed while it moved the files: ${moved} of 400 moved`);
+      assert.equal((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")).length, 1, "the journal is left");
+
       const again = await startInstalled(install, data, host, signed);
       try {
-        // The window is open: the start finished or undid the update before.
-        const now = await snapshot(install);
-        assert.ok(isDeepStrictEqual(now, before) || isDeepStrictEqual(now, after), "the installation is wholly old or wholly new");
+        // The window is open: the start undid the update before, since the program was not yet moved.
+        assert.deepEqual(await snapshot(install), before, "the installation is wholly old");
         assert.deepEqual((await readdir(install)).filter((name) => name.startsWith(".tmp-updater-")), []);
       } finally {
         await again.stop();
       }
-    } finally {
-      await host.close();
-    }
+    });
   }));

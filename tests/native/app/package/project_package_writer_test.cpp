@@ -15,6 +15,7 @@
 #include "app/owned_files/program_leftovers.hpp"
 #include "app/package/project_package_writer.hpp"
 #include "../command_test_support.hpp"
+#include "../testing/pause_point_support.hpp"
 
 namespace quillory::app::testing {
 namespace {
@@ -202,14 +203,8 @@ TEST_F(ProjectPackageWriterTest, AnExportKilledPartWayLeavesNoFileBesideTheTarge
     const fs::path target = folder / "p.quillory";
     std::ofstream(target) << "old";
 
-    // Stopped once the first file was read: the package was being written.
-    const int code = run_in_child([&] {
-        auto written = write_project_package(id, {}, target, [](std::size_t done, std::size_t) {
-            if (done >= 1024 * 1024) ::_exit(kStoppedPartWay);
-        });
-        ::_exit(written ? 0 : 1);
-    });
-    ASSERT_EQ(code, kStoppedPartWay);
+    // Killed once the first file was written into it: the package was being written.
+    ASSERT_TRUE(killed_at_step("package-export-file", 2, [&] { (void)write_project_package(id, {}, target, {}); }));
     EXPECT_EQ(names_in(folder), std::vector<std::string>{"p.quillory"}) << "the unfinished file had no name";
     EXPECT_EQ(read_all(target), "old");
 

@@ -17,6 +17,7 @@
 #include "app/owned_files/program_leftovers.hpp"
 #include "base64_test_text.hpp"
 #include "../command_test_support.hpp"
+#include "../testing/pause_point_support.hpp"
 
 namespace quillory::app::testing {
 namespace {
@@ -234,8 +235,7 @@ TEST_F(ProjectPackageReaderTest, AContentThatIsNoTextRestoresAnEmptyFileAndTakes
 }
 
 TEST_F(ProjectPackageReaderTest, ARestoreKilledPartWayLeavesNoProjectFolderAndTheNextOneTakesTheName) {
-    // Four files of 3 MiB: the second pass reads the package in several blocks, and the restore is
-    // stopped half-way through it, with files open and being written.
+    // Four files of 3 MiB: the restore is killed as it begins the third, with two written or being written.
     const std::int64_t project = create_project();
     std::vector<std::string> paths;
     for (int i = 0; i < 4; ++i) {
@@ -266,13 +266,8 @@ TEST_F(ProjectPackageReaderTest, ARestoreKilledPartWayLeavesNoProjectFolderAndTh
     const std::vector<std::string> beside{".quillory-import-Busy01", ".quillory-import-Link01", ".quillory-import-MyData",
                                           ".quillory-import-mine"};
 
-    const int code = run_in_child([&] {
-        auto restored = restore_project_package(*checked, parent, "Case", [](std::size_t done, std::size_t total) {
-            if (done >= total / 4 * 3) ::_exit(kStoppedPartWay);
-        });
-        ::_exit(restored ? 0 : 1);
-    });
-    ASSERT_EQ(code, kStoppedPartWay) << "the restore was stopped part-way";
+    ASSERT_TRUE(killed_at_step("import-restore-file", 3, [&] { (void)restore_project_package(*checked, parent, "Case", {}); }))
+        << "the restore was killed part-way";
     std::vector<std::string> after_kill = names_in(parent);
     ASSERT_EQ(after_kill.size(), beside.size() + 1) << "no folder under the project's name, one working folder";
     std::erase_if(after_kill, [&](const std::string& name) { return std::ranges::find(beside, name) != beside.end(); });
