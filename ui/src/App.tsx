@@ -29,7 +29,7 @@ import { PackageFilesNotice } from "./dialogs/PackageFilesNotice";
 import { SkippedNamesNotice } from "./dialogs/SkippedNamesNotice";
 import { TimelineDialog } from "./dialogs/TimelineDialog";
 import { TreeDialog } from "./dialogs/TreeDialog";
-import { ExportProjectDialog } from "./export/ExportProjectDialog";
+import { ExportProjectDialog } from "./package/ExportProjectDialog";
 import { ExportDialog } from "./export/ExportDialog";
 import { MissingFileDialog } from "./dialogs/MissingFileDialog";
 import { ProjectDialogs } from "./dialogs/ProjectDialogs";

@@ -2,10 +2,10 @@ import { useCallback, useState } from "react";
 import { failureAlert, IMPORT_FAILED } from "./failureAlert";
 import type { BusyProgress } from "../dialogs/BusyOverlay";
 import type { PackageFilesReport } from "../dialogs/PackageFilesNotice";
-import type { ExportProjectDialogProps } from "../export/ExportProjectDialog";
-import { listenPackageProgress } from "../export/hostPackage";
-import { exportProjectPackage, type ProjectExportOptions } from "../export/projectExport";
-import { importProjectPackage } from "../export/projectImport";
+import type { ExportProjectDialogProps } from "../package/ExportProjectDialog";
+import { listenPackageProgress } from "../package/hostPackage";
+import { exportProjectPackage, type ProjectExportOptions } from "../package/projectExport";
+import { importProjectPackage } from "../package/projectImport";
 import { isProcessing, useProcessingStore } from "../stores/processingStore";
 import { selectCurrentProject, useProjectStore } from "../stores/projectStore";
 

@@ -1,7 +1,7 @@
 // Saving the current project as a package: the user picks the file, the host writes the package there.
 import type { Id } from "../types";
-import { askSavePath, downloadPath } from "./exportFiles";
-import { PACKAGE_FILTER_NAME } from "./hostFiles";
+import { askSavePath, downloadPath } from "../export/exportFiles";
+import { PACKAGE_FILTER_NAME } from "../export/hostFiles";
 import { writePackage, type WrittenPackage } from "./hostPackage";
 import { PACKAGE_EXTENSION, packageFileName } from "./packageNames";
 

@@ -5,7 +5,7 @@ import { useNodeStore } from "../stores/nodeStore";
 import { useProjectStore } from "../stores/projectStore";
 import { useRelationshipStore } from "../stores/relationshipStore";
 import type { Id, Node, Project } from "../types";
-import { chooseToOpen, PACKAGE_FILTER_NAME } from "./hostFiles";
+import { chooseToOpen, PACKAGE_FILTER_NAME } from "../export/hostFiles";
 import { checkPackage, releasePackage, restorePackage } from "./hostPackage";
 import { importedTags } from "./importedTags";
 import { type ImportPlan, type PackageNode, planImport } from "./importPlan";
