@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <utility>
 #include <iterator>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <glib.h>

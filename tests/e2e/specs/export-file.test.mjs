@@ -1,8 +1,10 @@
 // An export put together in the host's files from the page, piece by piece, and saved where the user
 // picked in the save dialog: the file read back holds exactly the bytes sent, in the order sent.
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
-import { mkdir, readdir, readFile } from "node:fs/promises";
+import { mkdir, mkdtemp, readdir, readFile, readlink, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
 import path from "node:path";
 import { test } from "node:test";
 import { acceptSaveDialog } from "../lib/nativeDialogs.mjs";
@@ -92,56 +94,82 @@ test("the page assembles an export in pieces and it is saved whole at the picked
     });
   }));
 
-test("a reloaded page starts with none of the export files the page before it left open", () =>
-  withQuillory("export-file-reload", async (app) => {
-    await app.browser.setTimeout({ script: 120000 });
-    // The page before fills every place, with bytes in each, and is reloaded without discarding any.
-    const left = answered(
-      await app.browser.executeAsync((done) => {
-        const invoke = window.quillory.invoke;
-        (async () => {
-          const ids = [];
-          for (let i = 0; i < 16; i += 1) {
-            const id = await invoke("plugin:export_file|open", {});
-            await invoke("plugin:export_file|append", { id, base64: btoa("x".repeat(3000 * (i + 1))) });
-            ids.push(id);
-          }
-          const refused = await invoke("plugin:export_file|open", {}).catch(String);
-          return { ids, refused };
-        })().then((value) => done({ ok: true, value }), (failure) => done({ ok: false, failure: String(failure) }));
-      }),
-    );
-    assert.equal(left.refused, "Too many export files are open");
+// The export files the program holds open in `folder`: its descriptors of files there with no name left.
+async function heldExportFiles(app, folder) {
+  const [program] = spawnSync("pgrep", ["-P", String(app.driver.pid)], { encoding: "utf8" }).stdout.trim().split("\n");
+  assert.ok(program, "no program process");
+  const descriptors = await readdir(`/proc/${program}/fd`);
+  const targets = await Promise.all(descriptors.map((fd) => readlink(`/proc/${program}/fd/${fd}`).catch(() => "")));
+  return targets.filter((target) => target.startsWith(`${folder}/`) && target.endsWith(" (deleted)")).length;
+}
 
-    await app.browser.refresh();
-    await app.browser.waitUntil(() => app.browser.execute(() => document.readyState === "complete" && typeof window.quillory === "object"), {
-      timeout: 30000,
-      timeoutMsg: "the page did not load again",
-    });
+test("a reloaded page starts with none of the export files the page before it left open", async () => {
+  const temp = await mkdtemp(path.join(tmpdir(), "quillory-e2e-tmp-"));
+  try {
+    await withQuillory(
+      "export-file-reload",
+      async (app) => {
+        await app.browser.setTimeout({ script: 120000 });
+        // The page before fills every place, with bytes in each, and is reloaded without discarding any.
+        const left = answered(
+          await app.browser.executeAsync((done) => {
+            const invoke = window.quillory.invoke;
+            (async () => {
+              const ids = [];
+              for (let i = 0; i < 16; i += 1) {
+                const id = await invoke("plugin:export_file|open", {});
+                await invoke("plugin:export_file|append", { id, base64: btoa("x".repeat(3000 * (i + 1))) });
+                ids.push(id);
+              }
+              const refused = await invoke("plugin:export_file|open", {}).catch(String);
+              return { ids, refused };
+            })().then((value) => done({ ok: true, value }), (failure) => done({ ok: false, failure: String(failure) }));
+          }),
+        );
+        assert.equal(left.refused, "Too many export files are open");
+        assert.equal(await heldExportFiles(app, temp), 16);
 
-    const fresh = answered(
-      await app.browser.executeAsync((left, done) => {
-        const invoke = window.quillory.invoke;
-        (async () => {
-          const stale = await Promise.all(left.map((id) => invoke("plugin:export_file|append", { id, base64: "Zm9v" }).catch(String)));
-          const ids = [];
-          for (let i = 0; i < 16; i += 1) {
-            const id = await invoke("plugin:export_file|open", {});
-            ids.push({ id, size: await invoke("plugin:export_file|append", { id, base64: "Zm9vYmFy" }) });
-          }
-          const refused = await invoke("plugin:export_file|open", {}).catch(String);
-          await invoke("plugin:export_file|discard", { id: ids[0].id });
-          const again = await invoke("plugin:export_file|open", {});
-          return { stale, ids, refused, again };
-        })().then((value) => done({ ok: true, value }), (failure) => done({ ok: false, failure: String(failure) }));
-      }, left.ids),
+        await app.browser.refresh();
+        await app.browser.waitUntil(
+          () => app.browser.execute(() => document.readyState === "complete" && typeof window.quillory === "object"),
+          { timeout: 30000, timeoutMsg: "the page did not load again" },
+        );
+        // Their bytes are let go of, not only their places.
+        await app.browser.waitUntil(async () => (await heldExportFiles(app, temp)) === 0, {
+          timeout: 30000,
+          timeoutMsg: "the program still holds the files of the page before",
+        });
+
+        const fresh = answered(
+          await app.browser.executeAsync((left, done) => {
+            const invoke = window.quillory.invoke;
+            (async () => {
+              const stale = await Promise.all(left.map((id) => invoke("plugin:export_file|append", { id, base64: "Zm9v" }).catch(String)));
+              const ids = [];
+              for (let i = 0; i < 16; i += 1) {
+                const id = await invoke("plugin:export_file|open", {});
+                ids.push({ id, size: await invoke("plugin:export_file|append", { id, base64: "Zm9vYmFy" }) });
+              }
+              const refused = await invoke("plugin:export_file|open", {}).catch(String);
+              await invoke("plugin:export_file|discard", { id: ids[0].id });
+              const again = await invoke("plugin:export_file|open", {});
+              return { stale, ids, refused, again };
+            })().then((value) => done({ ok: true, value }), (failure) => done({ ok: false, failure: String(failure) }));
+          }, left.ids),
+        );
+        assert.deepEqual(fresh.stale, left.ids.map((id) => `No export file ${id}`));
+        assert.equal(fresh.ids.length, 16);
+        for (const { id, size } of fresh.ids) {
+          assert.ok(!left.ids.includes(id), `number ${id} was given again`);
+          assert.equal(size, 6);
+        }
+        assert.equal(fresh.refused, "Too many export files are open");
+        assert.equal(typeof fresh.again, "number");
+        assert.equal(await heldExportFiles(app, temp), 16);
+      },
+      { env: { TMPDIR: temp } },
     );
-    assert.deepEqual(fresh.stale, left.ids.map((id) => `No export file ${id}`));
-    assert.equal(fresh.ids.length, 16);
-    for (const { id, size } of fresh.ids) {
-      assert.ok(!left.ids.includes(id), `number ${id} was given again`);
-      assert.equal(size, 6);
-    }
-    assert.equal(fresh.refused, "Too many export files are open");
-    assert.equal(typeof fresh.again, "number");
-  }));
+  } finally {
+    await rm(temp, { recursive: true, force: true });
+  }
+});
