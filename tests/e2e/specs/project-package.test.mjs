@@ -501,7 +501,9 @@ test("an export into a folder that cannot be written fails and leaves no file", 
         await app.browser.waitUntil(async () => (await boardCards(app)).length === 1, { timeoutMsg: "the board did not load" });
         await recordAlerts(app);
         await exportPackage(app, path.join(locked, "Locked.quillory"));
-        assert.equal(await nextAlert(app), "Export project failed. Please try again.");
+        const alert = await nextAlert(app);
+        // The fixed sentence, then the reason on a line of its own.
+        assert.match(alert, /^Export project failed\. Please try again\.\n.+/);
         await waitUntilIdle(app, "the failed export left the overlay");
         assert.deepEqual(await readdir(locked), []);
       },

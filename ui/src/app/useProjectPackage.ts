@@ -57,7 +57,7 @@ export function useProjectPackage() {
         }
       } catch (failure) {
         console.error("[export-project] failed", failure);
-        window.alert("Export project failed. Please try again.");
+        window.alert(failureAlert("Export project failed. Please try again.", failure));
       } finally {
         job.end();
       }
