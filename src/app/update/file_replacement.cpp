@@ -249,7 +249,7 @@ std::expected<void, ReplacementFailure> replace_files(const ReplacementFolder& f
         else moved = std::unexpected(kept.error());
     }
     for (std::size_t i = 0; moved && i < journal.files.size(); ++i) {
-        pause_point("update-move");  // the n-th: n - 1 files moved, the installation mixed
+        pause_point("update-move");  // the n-th: n - 1 new files in place
         moved = move_file(folder, installed, journal.files[i], linked[i]);
     }
     if (!moved) {
