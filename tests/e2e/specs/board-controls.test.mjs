@@ -1,7 +1,7 @@
 // The controls over the board in the real program: the card and arrow menus, the inline rename box,
 // the floating toolbar and the corner buttons.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import {
   chooseMenuItem,
   clickAt,

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { randomBytes } from "node:crypto";
 import { mkdir, readdir, readFile } from "node:fs/promises";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { acceptSaveDialog } from "../lib/nativeDialogs.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 

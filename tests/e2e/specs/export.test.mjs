@@ -6,7 +6,7 @@ import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
 import { pngRegionColour, pngRegionRange } from "../lib/pngRegion.mjs";

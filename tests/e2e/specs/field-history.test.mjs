@@ -2,7 +2,7 @@
 // reach the board's history (they would rename a card back or remove it), which still answers them
 // outside the fields.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { chooseMenuItem, clickAt, ok, openBoard, screenOfBoard, sleep, waitFor, xdotool } from "../lib/boardControls.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 
