@@ -45,7 +45,7 @@ async function runLimited(name, limit, body) {
   const releases = new Set();
   let timer;
   const reached = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new TimeLimitReached(`the test did not end within ${limit / 60_000} min`)), limit);
+    timer = setTimeout(() => reject(new TimeLimitReached(`the test did not end within ${limit / 1000} s`)), limit);
   });
   try {
     return await Promise.race([running.run(releases, body), reached]);
