@@ -2,7 +2,7 @@
 //
 // Run the suites with tests/e2e/run (it starts Xvfb). In a test file (tests/e2e/specs/*.test.mjs):
 //
-//   import { test } from "node:test";
+//   import { test } from "../lib/timeLimitedTest.mjs";          // node:test with a limit per test
 //   import { withQuillory } from "../lib/quillory.mjs";
 //
 //   test("lists projects", () => withQuillory("lists-projects", async (app) => {

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import path from "node:path";
-import { test } from "../lib/timeLimitedTest.mjs";
+import { test, timeLimitReached } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { clickAt, openBoard, screenOfBoard, toolbarButton, waitFor, xdotool } from "../lib/boardControls.mjs";
 import { exitRecorder, pressCloseButton, screenshot, startQuillory } from "../lib/quillory.mjs";
@@ -20,7 +20,7 @@ async function withEndingProgram(name, body) {
   try {
     await body(app, recorder);
   } catch (error) {
-    console.error(`screenshot of the failure: ${await screenshot(name)}`);
+    if (!timeLimitReached()) console.error(`screenshot of the failure: ${await screenshot(name)}`);
     throw error;
   } finally {
     await app.stop();
