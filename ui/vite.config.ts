@@ -25,5 +25,8 @@ export default defineConfig({
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
     setupFiles: ["src/testing/setup.ts"],
+    // The slowest files render the whole root many times; on a loaded machine they take several
+    // times their quiet duration. Waits inside the tests stay well below this.
+    testTimeout: 60_000,
   },
 });

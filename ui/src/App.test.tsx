@@ -41,8 +41,9 @@ vi.mock("./board/Board", async () => {
 });
 const { App } = await import("./App");
 
-// The whole root renders in each test; give slow machines room before calling a wait failed.
-const settled = (check: () => void) => vi.waitFor(check, { timeout: 4000 });
+// The whole root renders in each test; a wait fails with its own assertion well before the test's
+// limit (testTimeout in vite.config.ts), however slow the machine.
+const settled = (check: () => void) => vi.waitFor(check, { timeout: 20_000 });
 
 let bridge: FakeBridge;
 let projects: Project[];

@@ -2,7 +2,7 @@
 //
 // Run the suites with tests/e2e/run (it starts Xvfb). In a test file (tests/e2e/specs/*.test.mjs):
 //
-//   import { test } from "node:test";
+//   import { test } from "../lib/timeLimitedTest.mjs";          // node:test with a limit per test
 //   import { withQuillory } from "../lib/quillory.mjs";
 //
 //   test("lists projects", () => withQuillory("lists-projects", async (app) => {
@@ -21,25 +21,41 @@
 //
 // withQuillory gives each call a fresh data folder (XDG_DATA_HOME, removed afterwards), a WebKitWebDriver
 // on a free port and a session that starts the program with --automation; when the body throws, a
-// screenshot of the screen is saved as tests/e2e/artifacts/<name>.png. startQuillory() and
-// app.stop() do the same by hand. The program is build/test/src/host/quillory, or $QUILLORY_BIN.
+// screenshot of the screen is saved as tests/e2e/artifacts/<name>-<time>-<pid>.png. startQuillory()
+// and app.stop() do the same by hand. The program is build/test/src/host/quillory, or $QUILLORY_BIN.
+// Tests are declared with lib/timeLimitedTest.mjs, whose limit stops the programs started here.
 import { execFile, spawn } from "node:child_process";
-import { chmod, mkdtemp, mkdir, readFile, rm, stat, writeFile } from "node:fs/promises";
+import { chmod, mkdtemp, readFile, rm, stat, writeFile } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { remote } from "webdriverio";
+import { descendantsRunning, END_LIMIT_MS, endChild, endFound } from "./processes.mjs";
+import { artifactsDir, screenshot } from "./screenshot.mjs";
+import { releaseOnTimeLimit, timeLimitReached } from "./timeLimitedTest.mjs";
+
+export { artifactsDir, screenshot };
 
 const run = promisify(execFile);
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const e2eDir = path.resolve(here, "..");
 export const repoDir = path.resolve(e2eDir, "../..");
-export const artifactsDir = path.join(e2eDir, "artifacts");
 export const programPath = process.env.QUILLORY_BIN ?? path.join(repoDir, "build/test/src/host/quillory");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// How long the driver, the page and the window may take to come up: a start on a loaded machine
+// has taken 12 s.
+const STARTUP_LIMIT_MS = 60_000;
+
+// Settles as `promise` does, or rejects after `ms`.
+function within(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, reject) => (timer = setTimeout(() => reject(new Error(`${what} took over ${ms} ms`)), ms)));
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
 
 async function freePort() {
   return new Promise((resolve, reject) => {
@@ -53,7 +69,7 @@ async function freePort() {
 }
 
 async function waitForDriver(port, driver) {
-  const deadline = Date.now() + 15000;
+  const deadline = Date.now() + STARTUP_LIMIT_MS;
   while (Date.now() < deadline) {
     if (driver.exitCode !== null) throw new Error(`WebKitWebDriver exited with ${driver.exitCode}`);
     try {
@@ -67,16 +83,9 @@ async function waitForDriver(port, driver) {
   throw new Error("WebKitWebDriver did not start");
 }
 
-export async function screenshot(name) {
-  await mkdir(artifactsDir, { recursive: true });
-  const file = path.join(artifactsDir, `${name.replace(/[^\w.-]+/g, "_")}.png`);
-  await run("import", ["-window", "root", file]).catch((error) => console.error(`screenshot failed: ${error.message}`));
-  return file;
-}
-
 // The window's id on the X display, for xdotool.
 async function windowId() {
-  const deadline = Date.now() + 10000;
+  const deadline = Date.now() + STARTUP_LIMIT_MS;
   while (Date.now() < deadline) {
     const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", "^Quillory$"]).catch(() => ({ stdout: "" }));
     const id = stdout.trim().split("\n").filter(Boolean).at(-1);
@@ -98,20 +107,30 @@ export async function startQuillory({ env = {}, program = programPath, args = []
     env: { ...process.env, XDG_DATA_HOME: dataHome, ...env },
     stdio: ["ignore", "ignore", "inherit"],
   });
+  // The program the driver starts, possibly through a script (exitRecorder): known by its executable.
+  const executables = [...new Set([program, programPath])];
+  let startedPrograms = [];
+  let stopping = null;
+  const forgetRelease = releaseOnTimeLimit(() => app.stop());
   const app = {
     dataHome,
     driver,
     browser: null,
     window: null,
-    async stop() {
-      if (app.browser) await app.browser.deleteSession().catch(() => {});
-      app.browser = null;
-      if (driver.exitCode === null) {
-        driver.kill("SIGTERM");
-        await new Promise((resolve) => driver.once("exit", resolve));
-      }
-      // The program's web processes may still be writing their storage there while they exit.
-      await rm(dataHome, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    // Ends the session, the driver and the program, each within a limit; safe to call again.
+    stop() {
+      stopping ??= (async () => {
+        forgetRelease();
+        // Found while the driver still holds them: once it ends they belong to nobody.
+        const programs = [...startedPrograms, ...(await descendantsRunning(driver.pid, executables))];
+        if (app.browser) await within(app.browser.deleteSession(), END_LIMIT_MS, "ending the session").catch(() => {});
+        app.browser = null;
+        await endChild(driver);
+        await endFound(programs);
+        // The program's web processes may still be writing their storage there while they exit.
+        await rm(dataHome, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      })();
+      return stopping;
     },
     // window.quillory.invoke(name, args), settled as { ok: true, value } or { ok: false, error }.
     async call(name, args = {}) {
@@ -175,11 +194,12 @@ export async function startQuillory({ env = {}, program = programPath, args = []
     });
     await app.browser.waitUntil(
       () => app.browser.execute(() => document.readyState === "complete" && typeof window.quillory === "object"),
-      { timeout: 15000, timeoutMsg: "the built-in page did not load" },
+      { timeout: STARTUP_LIMIT_MS, timeoutMsg: "the built-in page did not load" },
     );
+    startedPrograms = await descendantsRunning(driver.pid, executables);
     app.window = await windowId();
   } catch (error) {
-    await screenshot("startup-failure");
+    console.error(`screenshot of the failed start: ${await screenshot("startup-failure")}`);
     await app.stop();
     throw error;
   }
@@ -192,8 +212,8 @@ export async function withQuillory(name, body, options) {
   try {
     return await body(app);
   } catch (error) {
-    const file = await screenshot(name);
-    console.error(`screenshot of the failure: ${file}`);
+    // At the time limit the screenshot is taken before the program is stopped, and this failure follows from that.
+    if (!timeLimitReached()) console.error(`screenshot of the failure: ${await screenshot(name)}`);
     throw error;
   } finally {
     await app.stop();
@@ -267,20 +287,26 @@ export async function exitRecorder() {
 export async function startDragSource(paths, { x = 1500, y = 100 } = {}) {
   const binary = await fixtureProgram("drag_source", "gtk+-3.0");
   const child = spawn(binary, [String(x), String(y), ...paths], { stdio: ["ignore", "pipe", "inherit"] });
-  await new Promise((resolve, reject) => {
+  const stop = () => endChild(child);
+  const forgetRelease = releaseOnTimeLimit(stop);
+  const ready = new Promise((resolve, reject) => {
     child.once("exit", (code) => reject(new Error(`drag source exited with ${code}`)));
     child.stdout.on("data", (data) => {
       if (String(data).includes("ready")) resolve();
     });
   });
+  try {
+    await within(ready, STARTUP_LIMIT_MS, "the drag source's start");
+  } catch (error) {
+    await stop();
+    throw error;
+  }
   await sleep(200);
   return {
     center: { x: x + 100, y: y + 100 },
     async stop() {
-      if (child.exitCode === null) {
-        child.kill("SIGTERM");
-        await new Promise((resolve) => child.once("exit", resolve));
-      }
+      forgetRelease();
+      await stop();
     },
   };
 }

@@ -1,7 +1,7 @@
 // The controls over the board in the real program: the card and arrow menus, the inline rename box,
 // the floating toolbar and the corner buttons.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import {
   chooseMenuItem,
   clickAt,
@@ -220,19 +220,16 @@ test("the toolbar's direction, zoom and undo buttons, and the corner buttons", (
     await waitFor(app, view, (v) => Math.abs(v.zoom - 0.7) < 1e-9, "zoomed out");
     await (await toolbarButton(app, "Zoom to Fit (Ctrl+0)")).click();
     await waitFor(app, view, (v) => Math.abs(v.zoom - 0.7) > 1e-6 || v.pan.y !== 80, "fitted");
-    // The fit animates; the grid is switched once the view rests.
-    let previous = null;
+    // The fit animates; the grid is switched once it has ended. Only then does the board hand the
+    // view it rests at to the application, which stores it: the stored view catches up with the board's.
+    const storedView = async () => ok(await app.call("list_projects", {})).find((stored) => stored.id === project.id);
+    const close = (a, b) => Math.abs(a - b) < 1e-9;
     await waitFor(
       app,
-      async () => {
-        await sleep(300);
-        const now = JSON.stringify(await view());
-        const resting = now === previous;
-        previous = now;
-        return resting;
-      },
-      (resting) => resting,
-      "view at rest after the fit",
+      async () => ({ shown: await view(), stored: await storedView() }),
+      ({ shown, stored }) =>
+        close(shown.zoom, stored.zoom) && close(shown.pan.x, stored.pan.x) && close(shown.pan.y, stored.pan.y),
+      "the fitted view stored after its animation",
     );
 
     const grid = await app.browser.$("button=Hide grid");

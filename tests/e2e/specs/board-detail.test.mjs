@@ -1,7 +1,7 @@
 // The board drawn with little detail when zoomed far out: cards still take hover, clicks, drags and
 // right-clicks at zoom 0.1, and full detail comes back at a zoom where text can be read.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 import { ok, openBoard, screenOfBoard, sleep, waitFor, xdotool as mouse } from "../lib/boardControls.mjs";
 

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { dragWithMouse, startDragSource, windowGeometry, withQuillory } from "../lib/quillory.mjs";
 

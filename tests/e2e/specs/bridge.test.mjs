@@ -1,6 +1,6 @@
 // The built-in page and the command bridge.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 
 test("the page loads from the built-in files and the bridge answers commands", () =>

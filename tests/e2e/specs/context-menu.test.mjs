@@ -1,7 +1,7 @@
 // The web view's own right-click menu: nowhere Back, Forward, Stop, Reload or Inspect; in a text field
 // only the editing items. The test build reports what WebKit offered and what was shown.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { clickAt, xdotool } from "../lib/boardControls.mjs";
 import { windowGeometry, withQuillory } from "../lib/quillory.mjs";
 

@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { acceptSaveDialog } from "../lib/nativeDialogs.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 

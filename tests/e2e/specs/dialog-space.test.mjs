@@ -1,7 +1,7 @@
 // Space in a dialog presses the focused button; outside dialogs it still holds the board in panning.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { expectSettled, hook, openProjectWithCards } from "../lib/boardActions.mjs";
 import { windowGeometry, withQuillory } from "../lib/quillory.mjs";

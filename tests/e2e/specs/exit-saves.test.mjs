@@ -5,10 +5,11 @@
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
 import path from "node:path";
-import { test } from "node:test";
+import { test, timeLimitReached } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { clickAt, openBoard, screenOfBoard, toolbarButton, waitFor, xdotool } from "../lib/boardControls.mjs";
 import { exitRecorder, pressCloseButton, screenshot, startQuillory } from "../lib/quillory.mjs";
+import { recordTexts } from "../lib/textRecorder.mjs";
 
 const run = promisify(execFile);
 
@@ -19,7 +20,7 @@ async function withEndingProgram(name, body) {
   try {
     await body(app, recorder);
   } catch (error) {
-    console.error(`screenshot of the failure: ${await screenshot(name)}`);
+    if (!timeLimitReached()) console.error(`screenshot of the failure: ${await screenshot(name)}`);
     throw error;
   } finally {
     await app.stop();
@@ -44,35 +45,23 @@ const invokeQuitApp = (app) =>
     })
     .catch(() => {});
 
-// Waits until the page shows the typed text in the box while its save still waits for the pause.
-async function typedTextShown(app, notes) {
-  const shown = await waitFor(
-    app,
-    () =>
-      app.browser.execute(
-        (box, line) => ({
-          value: document.querySelector(box).value,
-          line: document.querySelector(`[data-testid=${line}]`)?.textContent,
-        }),
-        notes.box,
-        notes.line,
-      ),
-    (now) => now.value === TYPED,
-    "the typed text in the box",
-  );
-  assert.equal(shown.line, "Saving...");
+// Waits until the page shows the typed text in the box, the save line having announced its save.
+async function typedTextShown(app, notes, saveLine) {
+  await waitFor(app, () => app.browser.execute((box) => document.querySelector(box).value, notes.box), (value) => value === TYPED, "the typed text in the box");
+  const shown = await saveLine.texts();
+  assert.deepEqual(shown.slice(0, 2), ["", "Saving..."], JSON.stringify(shown));
 }
 
 const exits = {
   // Pressed straight after the typing, while keys may still be on their way to the page.
   "Ctrl+Q": (app) => app.key("ctrl+q"),
   // A hand needs longer than the page to get from the keys to the button, or to quit_app.
-  async "the window's close button"(app, notes) {
-    await typedTextShown(app, notes);
+  async "the window's close button"(app, notes, saveLine) {
+    await typedTextShown(app, notes, saveLine);
     await pressCloseButton(app.window);
   },
-  async quit_app(app, notes) {
-    await typedTextShown(app, notes);
+  async quit_app(app, notes, saveLine) {
+    await typedTextShown(app, notes, saveLine);
     await invokeQuitApp(app);
   },
 };
@@ -104,9 +93,10 @@ for (const [exitName, exit] of Object.entries(exits)) {
         await notes.show(app);
         const box = await app.browser.$(notes.box);
         await box.waitForDisplayed({ timeout: 5000 });
+        const saveLine = await recordTexts(app, `[data-testid=${notes.line}]`);
         await box.click();
         await xdotool("type", "--delay", 15, TYPED);
-        await exit(app, notes);
+        await exit(app, notes, saveLine);
         assert.equal(await recorder.exited(), "0");
         assert.deepEqual(await query(app, notes.stored), [{ notes: TYPED }]);
       }));

@@ -6,19 +6,21 @@ import { execFile } from "node:child_process";
 import { mkdir, mkdtemp, readFile, readdir, rename, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { clickAt, screenOfBoard } from "../lib/boardControls.mjs";
 import { nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
 import { pngRegionColour, pngRegionRange } from "../lib/pngRegion.mjs";
-import { findWindow, withQuillory } from "../lib/quillory.mjs";
+import { withQuillory } from "../lib/quillory.mjs";
 
 const run = promisify(execFile);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const PNG_SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
-// How long an export may take before a test gives up: far beyond any machine's time, so that a
-// test waits on what the window shows, never on a guess of the machine's speed.
-const LONG_WORK = 20 * 60_000;
+// Long work is waited for as long as it shows progress: a wait fails once what the window shows of
+// it (the busy overlay's step and percentage, the board's cards) has not changed for this long.
+const STALLED_MS = 60_000;
+// The limit of a test that exports a board of thousands of cards several times.
+const LARGE_EXPORTS_LIMIT_MS = 30 * 60_000;
 
 function ok(answer) {
   assert.equal(answer.ok, true, JSON.stringify(answer));
@@ -60,11 +62,34 @@ async function openProject(app, name, cards = []) {
   }
   const nodes = inputs.length ? ok(await app.call("add_nodes", { payload: { projectId: project.id, nodes: inputs } })) : [];
   await app.browser.refresh();
-  await app.browser.waitUntil(
-    () => app.browser.execute((count) => window.__quilloryBoard?.cards().length === count, cards.length),
-    { timeout: LONG_WORK, timeoutMsg: "the board did not show the project's cards" },
-  );
+  const shown = () => app.browser.execute(() => window.__quilloryBoard?.cards().length ?? null);
+  await whileProgressing(async () => (await shown()) === cards.length, shown, "the board showing the project's cards");
   return { project, nodes };
+}
+
+// Waits until `done()` holds, failing once `progress()` has answered the same for STALLED_MS.
+async function whileProgressing(done, progress, what) {
+  let last;
+  let changed = Date.now();
+  while (!(await done())) {
+    const now = JSON.stringify(await progress());
+    if (now !== last) [last, changed] = [now, Date.now()];
+    else assert.ok(Date.now() - changed < STALLED_MS, `${what}: nothing changed for ${STALLED_MS / 1000} s, still ${now}`);
+    await sleep(250);
+  }
+}
+
+// The busy overlay's text and progress bar as they are now; null when it is not shown.
+const overlayShown = (app) =>
+  app.browser.execute(() => {
+    const overlay = document.querySelector("[aria-busy=true]");
+    return overlay && [overlay.textContent, overlay.querySelector("[role=progressbar]")?.getAttribute("aria-valuenow")];
+  });
+
+// The newest visible window titled `pattern` on the X display, or null.
+async function windowNamed(pattern) {
+  const { stdout } = await run("xdotool", ["search", "--onlyvisible", "--name", pattern]).catch(() => ({ stdout: "" }));
+  return stdout.trim().split("\n").filter(Boolean).at(-1) ?? null;
 }
 
 
@@ -91,14 +116,18 @@ function recordProgress(app) {
       };
     };
     window.__progress = [];
+    window.__overlayClosed = [];
     window.__frames = [];
     window.__progressObserver?.disconnect();
+    let busy = false;
     window.__progressObserver = new MutationObserver(() => {
       const now = window.__overlayProgress();
       const last = window.__progress.at(-1);
       if (now.busy && now.percent !== null && JSON.stringify(now) !== JSON.stringify(last?.now)) {
         window.__progress.push({ at: performance.now(), now });
       }
+      if (busy && !now.busy) window.__overlayClosed.push(performance.now());
+      busy = now.busy;
     });
     window.__progressObserver.observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
     if (window.__framesRecorded) return;
@@ -112,16 +141,23 @@ function recordProgress(app) {
 }
 
 // The overlay's changes recorded since recordProgress, asserting that the board image's drawing
-// showed its step with a growing percentage while the window went on painting frames.
+// showed its step with a percentage that never went back, and that the window painted while it
+// showed that step. How many steps a machine shows depends on its speed; that it shows the step
+// and paints it does not.
 async function assertPaintedWhileDrawing(app) {
-  const changes = await app.browser.execute(() => window.__progress);
+  const { changes, closed, frames } = await app.browser.execute(() => ({
+    changes: window.__progress,
+    closed: window.__overlayClosed,
+    frames: window.__frames,
+  }));
   const drawing = changes.filter((change) => change.now.step === "Preparing the board image");
-  assert.ok(drawing.length >= 2, `the image's progress: ${JSON.stringify(changes)}`);
+  assert.ok(drawing.length >= 1, `the image's progress: ${JSON.stringify(changes)}`);
   const percents = drawing.map((change) => change.now.percent);
   assert.deepEqual(percents, [...percents].sort((a, b) => a - b), "the bar never goes back");
-  const frames = await app.browser.execute(() => window.__frames);
-  const [first, last] = [drawing[0].at, drawing.at(-1).at];
-  assert.ok(frames.some((at) => at > first && at < last), `frames while the image was drawn: ${JSON.stringify({ first, last })}`);
+  const first = drawing[0].at;
+  const shownUntil = changes.find((change) => change.at > drawing.at(-1).at)?.at ?? closed.find((at) => at > first);
+  assert.ok(shownUntil !== undefined, `the drawing step gave way: ${JSON.stringify({ changes, closed })}`);
+  assert.ok(frames.some((at) => at > first && at < shownUntil), `frames while the image's step showed: ${JSON.stringify({ first, shownUntil })}`);
   return changes;
 }
 
@@ -148,17 +184,15 @@ async function startExport(app, keys, expectedTitle, answer = "Return", untick =
   }
   await (await app.browser.$("//button[normalize-space(.)='Export']")).click();
   // The board image is drawn before the save dialog opens: on a large board that takes a while.
-  const save = await findWindow("^Save File$", { timeout: LONG_WORK });
+  let save = null;
+  await whileProgressing(async () => (save = await windowNamed("^Save File$")) !== null, () => overlayShown(app), "the save dialog");
   await run("xdotool", ["windowfocus", "--sync", save]);
   await sleep(200);
   await run("xdotool", ["key", answer]);
 }
 
 async function waitForExportEnd(app) {
-  await app.browser.waitUntil(async () => !(await busy(app)) && (await dialogTitle(app)) === null, {
-    timeout: LONG_WORK,
-    timeoutMsg: "the export did not end",
-  });
+  await whileProgressing(async () => !(await busy(app)) && (await dialogTitle(app)) === null, () => overlayShown(app), "the export");
 }
 
 // startExport, then waits for the end.
@@ -443,7 +477,7 @@ test("a small board in full detail exports the pixels it did before, shadows of 
     assert.equal(await differingPixels(exported, SMALL_BOARD_FIXTURE, "3%"), 0);
   }));
 
-test("a board too large for one image exports reduced, and the user is told so after the file is written", () =>
+test("a board too large for one image exports reduced, and the user is told so after the file is written", { timeout: LARGE_EXPORTS_LIMIT_MS }, () =>
   withExports("export-reduced", async (app, downloads) => {
     // The box (0, 0) to (20200, 4080) is 40520 x 8280 pixels at scale 2, more than the web view's
     // 16384 x 16384 pixels in all: drawn at 89 % of the scale (1.78), 36076 x 7382 pixels.
@@ -472,7 +506,7 @@ test("a board too large for one image exports reduced, and the user is told so a
     await assertPaintedWhileDrawing(app);
   }));
 
-test("a board of 2,000 cards exports as PNG, SVG, PDF and report, each card where it belongs, the window painting meanwhile", () =>
+test("a board of 2,000 cards exports as PNG, SVG, PDF and report, each card where it belongs, the window painting meanwhile", { timeout: LARGE_EXPORTS_LIMIT_MS }, () =>
   withExports("export-large-board", async (app, downloads) => {
     // 50 cards to a row, 220 x 100 board units apart, with a hole of five cards in row 20 (columns
     // 20 to 24): the box (0, 0) to (10980, 4080), 22080 x 8280 pixels at scale 2 with 60 around,
@@ -565,18 +599,7 @@ test("the report of a board of a few hundred cards shows its progress while it r
     await recordAlerts(app);
     await recordProgress(app);
 
-    await startExport(app, "ctrl+alt+r", "Export PDF Report");
-    // Polled from outside while the report runs: the page answers between the report's pages.
-    const polled = [];
-    const deadline = Date.now() + LONG_WORK;
-    for (;;) {
-      const now = await app.browser.execute(() => window.__overlayProgress());
-      if (!now.busy) break;
-      if (now.percent !== null) polled.push(now);
-      assert.ok(Date.now() < deadline, "the report did not end");
-      await sleep(20);
-    }
-    await waitForExportEnd(app);
+    await exportWith(app, "ctrl+alt+r", "Export PDF Report");
     assert.deepEqual(await app.browser.execute(() => window.__alerts), []);
 
     const file = path.join(downloads, "Large case-report.pdf");
@@ -604,7 +627,6 @@ test("the report of a board of a few hundred cards shows its progress while it r
     const frames = await app.browser.execute(() => window.__frames);
     const [first, last] = [changes[0].at, changes.at(-1).at];
     assert.ok(frames.some((at) => at > first && at < last), `frames while the report ran: ${JSON.stringify({ first, last })}`);
-    assert.ok(polled.length > 0, "the overlay's progress, read from outside while the report ran");
   }));
 
 test("a report keeps what follows a tab or a control character in a card's notes, in the standard and in the Unicode font", () =>

@@ -2,11 +2,24 @@
 // reach the board's history (they would rename a card back or remove it), which still answers them
 // outside the fields.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { chooseMenuItem, clickAt, ok, openBoard, screenOfBoard, sleep, waitFor, xdotool } from "../lib/boardControls.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 
 const CARD = { x: 100, y: 40 };
+
+// Presses `key` and waits until the one open menu of the application menu bar is a window other than
+// `before`; answers that window. A menu is a window of the program's own besides its main window.
+async function menuOpened(app, key, before) {
+  if (key === "F10") await app.key(key);
+  else await xdotool("key", key);
+  const openMenus = async () => {
+    const { stdout } = await xdotool("search", "--onlyvisible", "--class", "^com\\.quillory\\.app$").catch(() => ({ stdout: "" }));
+    return stdout.split("\n").filter((id) => id && id !== app.window);
+  };
+  const [menu] = await waitFor(app, openMenus, (open) => open.length === 1 && open[0] !== before, `the menu opened by ${key}`);
+  return menu;
+}
 const EMPTY = { x: 150, y: 420 };
 
 test("Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in the search, notes and rename boxes change only their text", () =>
@@ -52,11 +65,10 @@ test("Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in the search, notes and rename boxes chan
     await typeThenStep("textarea[aria-label=Notes]", "typo", "");
     // Edit > Undo of the application menu, opened with F10 and walked with the arrows (Quillory, File,
     // Edit), acts on the box as well. The keys go to the open menu, not to the page.
-    await app.key("F10");
-    for (const key of ["Right", "Right", "Down", "Return"]) {
-      await sleep(300);
-      await xdotool("key", key);
-    }
+    // Each key waits for the menu it opens to show its own window.
+    let menu = await menuOpened(app, "F10", null);
+    for (const key of ["Right", "Right"]) menu = await menuOpened(app, key, menu);
+    await xdotool("key", "Down", "Return");
     await waitFor(app, valueOf("textarea[aria-label=Notes]"), (value) => value === "", "Edit > Undo in the notes box");
     await boardUntouched("Edit > Undo in the notes box");
 

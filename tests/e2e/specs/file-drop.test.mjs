@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { writeFile, mkdir } from "node:fs/promises";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { pathToFileURL } from "node:url";
 import { openBoard, waitFor } from "../lib/boardControls.mjs";
 import { dragWithMouse, startDragSource, windowGeometry, withQuillory } from "../lib/quillory.mjs";

@@ -1,7 +1,7 @@
 // The search box's filter menu on a board of many file types: it stays inside the window and its
 // last entry, "Clear Filters", can still be reached and chosen.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { openProjectWithCards } from "../lib/boardActions.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 

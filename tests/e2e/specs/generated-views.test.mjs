@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import { mkdir, mkdtemp, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { chooseMenuItem, clickAt, openBoard, screenOfBoard, toolbarButton } from "../lib/boardControls.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 

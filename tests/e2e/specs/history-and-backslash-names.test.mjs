@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { mkdir, rm, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { hook, ok, openProjectWithCards } from "../lib/boardActions.mjs";
 import { dragWithMouse, startDragSource, windowGeometry, withQuillory } from "../lib/quillory.mjs";
 

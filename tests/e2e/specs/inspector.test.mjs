@@ -1,9 +1,10 @@
 // The inspector in the real program: notes, tags and the name of the selected card, its
 // relationships and quick actions, the project summary with its notes and switches, and folding.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { clickAt, ok, openBoard, screenOfBoard, waitFor, xdotool } from "../lib/boardControls.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
+import { recordTexts } from "../lib/textRecorder.mjs";
 
 const EMPTY = { x: 150, y: 420 };
 const inspector = (app) => app.browser.$("[aria-label=Inspector]");
@@ -34,10 +35,15 @@ test("notes save by themselves with Saving... then Saved; tags are entered, refu
     await clickAt(await screen({ x: 100, y: 40 }));
     await waitFor(app, () => text(app, "[aria-label=Inspector] header p"), (t) => t === "Node details", "card shown");
 
+    const saveLine = await recordTexts(app, "[data-testid=notes-save-line]");
     await (await app.browser.$("textarea[aria-label=Notes]")).click();
     await type("Seen at the scene");
-    assert.equal(await text(app, "[data-testid=notes-save-line]"), "Saving...");
-    await waitFor(app, () => text(app, "[data-testid=notes-save-line]"), (t) => t === "Saved", "notes saved");
+    await saveLine.waitFor((t) => t === "Saved", "notes saved");
+    // Typing shows Saving... until the pause after the last key ends in a save; a machine slow enough
+    // to pause within the typing saves more than once, each save announced the same way.
+    const shown = await saveLine.texts();
+    assert.equal(shown[0], "", JSON.stringify(shown));
+    assert.deepEqual(shown.slice(1), shown.slice(1).map((_, i) => (i % 2 === 0 ? "Saving..." : "Saved")), JSON.stringify(shown));
     const [afterNotes] = await storedNodes(app, project);
     assert.equal(afterNotes.notes, "Seen at the scene");
 

@@ -1,6 +1,6 @@
 // Menu accelerators reach the page as "menu://" events with a null payload.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 
 test("menu accelerators emit their events", () =>

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import { mkdtemp, rm, unlink } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { chooseMenuItem, clickAt, openBoard, screenOfBoard } from "../lib/boardControls.mjs";
 import { nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
 import { withQuillory } from "../lib/quillory.mjs";

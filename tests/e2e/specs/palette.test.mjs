@@ -3,7 +3,7 @@
 // not the dark variant the program showed.
 import assert from "node:assert/strict";
 import { execFile } from "node:child_process";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { windowGeometry, withQuillory } from "../lib/quillory.mjs";
 

@@ -1,8 +1,9 @@
 // The Preferences dialog in the real program: opened from the status bar, a toggle and the sensitive
 // terms stored through the native side, the theme, and the reset.
 import assert from "node:assert/strict";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
+import { recordTexts } from "../lib/textRecorder.mjs";
 
 const DEFAULT_TERMS = "privileged,confidential,draft,attorney,counsel,legal,work product,internal,do not distribute";
 
@@ -18,9 +19,6 @@ async function waitForStored(app, key, value, message) {
     timeoutMsg: `${message}: ${key} stayed ${JSON.stringify(await stored(app, key))}`,
   });
 }
-
-const text = (app, selector) =>
-  app.browser.execute((s) => document.querySelector(s)?.textContent ?? null, selector);
 
 async function openPreferences(app) {
   const button = await app.browser.$("//button[contains(., 'Preferences')]");
@@ -54,19 +52,26 @@ test("a toggle, the theme and the sensitive terms are stored; reset brings the d
     await waitForStored(app, "theme", "dark", "the dark tile");
     assert.equal(await app.browser.execute(() => document.documentElement.classList.contains("dark")), true);
 
-    // Two changes within a second store only the second list, a second after it.
+    // Each change restarts a one-second wait for the save: two changes within a second store only
+    // the second list, a second after it. The page records its status line and chips with its own
+    // times, so whether the changes came within the second is the page's account, not the test's.
     await tab(app, "Privilege Shield");
+    const status = await recordTexts(app, "[data-terms-status]");
+    const chipList = await recordTexts(app, "[data-term-chip]");
     await enterTerms(app, "Attorney, work-product, §12");
-    const entered = Date.now();
     assert.deepEqual(await chips(app), [...DEFAULT_TERMS.split(","), "work-product"]);
-    assert.equal(await text(app, "[data-terms-status]"), "Saving...");
     await enterTerms(app, "memo");
-    if (Date.now() - entered < 900) assert.equal(await stored(app, "privilege_terms"), null, "nothing stored within the second");
-    await app.browser.waitUntil(async () => (await text(app, "[data-terms-status]")) === "Saved", {
-      timeout: 5000,
-      timeoutMsg: "the status line did not read Saved",
-    });
+    const saved = await status.waitFor((t) => t === "Saved", "the status line reads Saved");
     assert.equal(await stored(app, "privilege_terms"), `${DEFAULT_TERMS},work-product,memo`);
+    const shownAt = async (list) => (await chipList.changes()).find((change) => change.text === list.join("|")).at;
+    const first = await shownAt([...DEFAULT_TERMS.split(","), "work-product"]);
+    const second = await shownAt([...DEFAULT_TERMS.split(","), "work-product", "memo"]);
+    assert.deepEqual(saved.slice(0, 2).map((change) => change.text), ["", "Saving..."], JSON.stringify(saved));
+    // The times are those of the chips' drawing, a little after each change: a margin of 100 ms.
+    assert.ok(saved.at(-1).at - second >= 900, `saved ${saved.at(-1).at - second} ms after the second change`);
+    if (second - first < 900) {
+      assert.deepEqual(saved.map((change) => change.text), ["", "Saving...", "Saved"], "nothing stored within the second");
+    }
 
     // A chip removed just before the dialog closes is stored all the same.
     await app.browser.$("button[aria-label='Remove memo']").click();

@@ -9,7 +9,7 @@ import { randomBytes } from "node:crypto";
 import { chmod, mkdir, mkdtemp, readdir, readFile, rm, stat, utimes, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, test } from "node:test";
+import { after, before, test } from "../lib/timeLimitedTest.mjs";
 import { chooseInFileDialog, fileChooserEnv, nextAlert, recordAlerts } from "../lib/nativeDialogs.mjs";
 import { pauseAt, waitForPause } from "../lib/failpoint.mjs";
 import { screenshot, startQuillory, withQuillory } from "../lib/quillory.mjs";

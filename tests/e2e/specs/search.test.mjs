@@ -4,7 +4,7 @@
 import assert from "node:assert/strict";
 import { mkdir, writeFile } from "node:fs/promises";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { ok, openProjectWithCards } from "../lib/boardActions.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 

@@ -1,6 +1,6 @@
 // Keys and application-menu accelerators in the real program: each press acts exactly once.
 // Effects are read from the page (panels, the board's scene hook, the stored records), not from events.
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { expectSettled, hook, openProjectWithCards } from "../lib/boardActions.mjs";
 import { withQuillory } from "../lib/quillory.mjs";
 

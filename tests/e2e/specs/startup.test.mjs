@@ -2,7 +2,7 @@
 // and Ctrl+Q with status 0.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { exitRecorder, programPath, startQuillory } from "../lib/quillory.mjs";
 
 test("without a display the program fails with status 101", () => {

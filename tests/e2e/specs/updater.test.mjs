@@ -9,7 +9,7 @@ import { chmod, copyFile, mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile
 import { createServer } from "node:https";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { test } from "node:test";
+import { test } from "../lib/timeLimitedTest.mjs";
 import { promisify } from "node:util";
 import { pauseAt, waitForPause } from "../lib/failpoint.mjs";
 import { endProgramsRunningFrom } from "../lib/programsRunningFrom.mjs";
