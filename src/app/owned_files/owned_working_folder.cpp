@@ -16,9 +16,10 @@ namespace {
 
 constexpr std::string_view kStagingSuffix = ".new";
 
-// Marks the open, locked folder as the program's own with the text `text`.
+// Marks the open, locked folder as the program's own with the text `text`, which holds the program's
+// identity: readable by the user alone.
 int mark(int folder, const std::string& text) {
-    UniqueFd mark(::openat(folder, std::string(kWorkMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    UniqueFd mark(::openat(folder, std::string(kWorkMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!mark.valid()) return errno;
     if (::write(mark.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return errno != 0 ? errno : EIO;
     return 0;

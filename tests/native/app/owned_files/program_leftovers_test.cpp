@@ -101,7 +101,9 @@ TEST_F(ProgramLeftoversTest, AWorkingFolderCarriesThisProgramsMarkAndNeedsTheIde
         auto working = OwnedWorkingFolder::create(parent, kExportWorkPrefix);
         ASSERT_TRUE(working) << working.error();
         EXPECT_TRUE(holds_work_mark(working->fd(), program_mark()));
-        EXPECT_EQ(read_all(files() / working->name() / std::string(kWorkMark)), program_mark());
+        const fs::path mark = files() / working->name() / std::string(kWorkMark);
+        EXPECT_EQ(read_all(mark), program_mark());
+        EXPECT_EQ(fs::status(mark).permissions(), fs::perms::owner_read | fs::perms::owner_write) << "it holds the identity";
     }
     EXPECT_TRUE(fs::is_empty(files())) << "the folder went with its work";
 
