@@ -12,10 +12,11 @@
 //   package_check_1m_entries_peak_mib: the same growth while the import checks a package of 1,000,000
 //     tiny file entries (57 MB), whose records the page then refuses, so that only the check runs;
 //     goal at most 256 MiB;
-//   package_check_hostile_peak_mib: the highest of the same growths over three hostile packages: one
-//     node id holding an array of ten million empty objects (30 MB), the same at 99 MB, and ten
-//     million empty entries (30 MB); each is refused or checked and the program goes on; goal at
-//     most 256 MiB.
+//   package_check_hostile_peak_mib: the highest of the same growths over six hostile packages: one
+//     node id holding an array of ten million empty objects (30 MB), the same at 99 MB, ten million
+//     empty entries (30 MB), a folder and an empty file of one name in turn (99 MB), entries that all
+//     name one card (99 MB) and entries each of a card of its own (99 MB, refused past the check's
+//     budget); each is refused or checked and the program goes on; goal at most 256 MiB.
 import { spawnSync } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdir, mkdtemp, open, readdir, rm, stat, writeFile } from "node:fs/promises";
@@ -174,23 +175,40 @@ async function measureCheck(app, scratch) {
   await rm(work, { recursive: true, force: true });
 }
 
-// Each hostile package: its files array is `head`, `count` empty objects and `tail`.
+// Each hostile package: its files array is `head`, `count` units (empty objects unless named) and `tail`.
 const HOSTILE = [
   { name: "30 MB of objects in one node id", head: '[{"nodeId":[', count: 10_000_000, tail: "]}]" },
   { name: "99 MB of objects in one node id", head: '[{"nodeId":[', count: 33_000_000, tail: "]}]" },
   { name: "ten million empty entries", head: "[", count: 10_000_000, tail: "]" },
+  { name: "99 MB of a folder and an empty file of one name", head: "[", unit: '{"isDir":true},{}', count: 5_500_000, tail: "]" },
+  { name: "99 MB of entries for one card", head: "[", unit: '{"nodeId":0}', count: 7_600_000, tail: "]" },
+  // Each entry restores a file of its own card: the check refuses the package once they outgrow its budget.
+  {
+    name: "99 MB of entries of cards of their own",
+    head: "[",
+    unitAt: (i) => `{"nodeId":${i}}`,
+    count: 5_250_000,
+    tail: "]",
+    refusal: "more than 128 MiB",
+  },
 ];
 
-async function writeHostile(file, { head, count, tail }) {
+async function writeHostile(file, { head, unit = "{}", unitAt, count, tail }) {
   const out = await open(file, "w");
   try {
     // A node record the page refuses: an import whose check passes ends there too.
     await out.write(`{"version":1,"project":{"name":"Hostile"},"nodes":[0],"relationships":[],"files":${head}`);
     const perBlock = 1_000_000;
+    const step = unit.length + 1;
     for (let written = 0; written < count; written += perBlock) {
       const now = Math.min(perBlock, count - written);
       const last = written + now === count;
-      await out.write(Buffer.alloc(now * 3 - (last ? 1 : 0), "{},"));
+      if (unitAt) {
+        const units = Array.from({ length: now }, (_, i) => unitAt(written + i));
+        await out.write(units.join(",") + (last ? "" : ","));
+        continue;
+      }
+      await out.write(Buffer.alloc(now * step - (last ? 1 : 0), `${unit},`));
     }
     await out.write(`${tail}}`);
   } finally {
@@ -213,7 +231,7 @@ async function measureHostile(app, scratch) {
     await chooseInFileDialog("Open File", packagePath);
     await chooseInFileDialog("Choose a folder to restore project files into", restore);
     const alert = await nextAlert(app, { timeout: 600000 });
-    if (!alert.endsWith("Invalid project export")) throw new Error(`unexpected alert for ${hostile.name}: ${alert}`);
+    if (!alert.endsWith(hostile.refusal ?? "Invalid project export")) throw new Error(`unexpected alert for ${hostile.name}: ${alert}`);
     const peak = await peakGrowthMib(pids, before);
     if ((await readdir(restore)).length !== 0) throw new Error(`the refused import of ${hostile.name} wrote files`);
     // The program goes on: it answers a command after each.

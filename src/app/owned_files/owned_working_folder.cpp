@@ -16,18 +16,21 @@ namespace {
 
 constexpr std::string_view kStagingSuffix = ".new";
 
-// Marks the open, locked folder as the program's own and puts the mark on disk.
-int mark(int folder) {
-    constexpr std::string_view kText = "Quillory's working folder; removed when its work ends.\n";
-    UniqueFd mark(::openat(folder, std::string(kWorkMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+// Marks the open, locked folder as the program's own with the text `text`, which holds the program's
+// identity: readable by the user alone.
+int mark(int folder, const std::string& text) {
+    UniqueFd mark(::openat(folder, std::string(kWorkMark).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!mark.valid()) return errno;
-    if (::write(mark.get(), kText.data(), kText.size()) != static_cast<ssize_t>(kText.size())) return errno != 0 ? errno : EIO;
+    if (::write(mark.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return errno != 0 ? errno : EIO;
     return 0;
 }
 
 }  // namespace
 
 std::expected<OwnedWorkingFolder, int> OwnedWorkingFolder::create(int parent_fd, std::string_view prefix) {
+    // A folder that could not be told as the program's own would never be cleaned up.
+    const auto mark_text = program_work_mark();
+    if (!mark_text) return std::unexpected(mark_text.error());
     UniqueFd parent(::fcntl(parent_fd, F_DUPFD_CLOEXEC, 0));
     if (!parent.valid()) return std::unexpected(errno);
     auto random = make_hidden_name(prefix, kStagingSuffix, [&](const std::string& candidate) {
@@ -39,7 +42,7 @@ std::expected<OwnedWorkingFolder, int> OwnedWorkingFolder::create(int parent_fd,
     int error = folder.valid() ? 0 : errno;
     if (error == 0 && ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) error = errno;
     if (error == 0 && !names_folder(parent.get(), staging, folder.get())) error = ESTALE;
-    if (error == 0) error = mark(folder.get());
+    if (error == 0) error = mark(folder.get(), *mark_text);
     if (error != 0) {
         if (folder.valid() && names_folder(parent.get(), staging, folder.get())) {
             remove_folder_contents(folder.get());

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "app/owned_files/program_identity.hpp"
 #include "app/owned_files/unique_fd.hpp"
 
 namespace quillory::app {
@@ -64,9 +65,33 @@ std::expected<std::string, int> make_hidden_name(std::string_view prefix, std::s
     return std::unexpected(EEXIST);
 }
 
-bool holds_work_mark(int folder) {
-    struct stat mark {};
-    return ::fstatat(folder, std::string(kWorkMark).c_str(), &mark, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(mark.st_mode);
+bool is_program_work_name(std::string_view name) {
+    return name == kWorkMark || is_hidden_work_name(name, kImportWorkPrefix) ||
+           is_hidden_work_name(name, kExportWorkPrefix) || is_hidden_work_name(name, kUpdateWorkPrefix);
+}
+
+std::expected<std::string, int> program_work_mark() {
+    auto identity = program_identity();
+    if (!identity) return std::unexpected(identity.error());
+    return "Quillory's working folder; removed when its work ends.\n" + *identity + "\n";
+}
+
+bool holds_work_mark(int folder, std::string_view mark) {
+    UniqueFd file(::openat(folder, std::string(kWorkMark).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_size != static_cast<off_t>(mark.size())) {
+        return false;
+    }
+    std::string text(mark.size(), '\0');
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const ssize_t count = ::read(file.get(), text.data() + length, text.size() - length);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) return false;
+        length += static_cast<std::size_t>(count);
+    }
+    return text == mark;
 }
 
 bool names_folder(int parent, const std::string& name, int folder) {
@@ -98,11 +123,14 @@ bool remove_folder_contents(int folder, std::string_view except) {
 }
 
 void take_leftover_work(int parent, std::string_view prefix, const std::function<bool(int, const std::string&)>& take) {
+    // Without the identity no folder can be told as the program's own.
+    const auto mark_text = program_work_mark();
+    if (!mark_text) return;
     for (const auto& name : names_in(parent)) {
         if (!is_hidden_work_name(name, prefix)) continue;
         UniqueFd folder(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         // Only a folder the program marked, still under that name, and no longer in use.
-        if (!folder.valid() || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || !holds_work_mark(folder.get()) ||
+        if (!folder.valid() || ::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 || !holds_work_mark(folder.get(), *mark_text) ||
             !names_folder(parent, name, folder.get()) || !take(folder.get(), name)) {
             continue;
         }

@@ -119,7 +119,7 @@ void write_records(Writer& w, const ProjectRecords& records, const BundleSwitche
 // The entry of one node's file, from what the path showed when examined. `write_content(w)` writes the
 // Base64 string of a regular file's content and answers true, or writes nothing and answers false
 // when the file cannot be read: the entry then holds null and is marked missing. Answers whether the
-// node's file was left out that way, gone or unreadable (a folder never is).
+// node's file was left out that way, gone or unreadable (a folder that is there never is).
 template <typename Writer, typename ContentWriter>
 bool write_file_entry(Writer& w, const db::Node& node, const std::optional<PathFacts>& facts,
                       ContentWriter&& write_content) {
@@ -127,7 +127,8 @@ bool write_file_entry(Writer& w, const db::Node& node, const std::optional<PathF
     w.field("nodeId", node.id);
     w.field("path", node.filePath);
     w.field("fileName", node.fileName);
-    w.field("isDir", facts && facts->is_dir);
+    // A folder that is gone is still written as one, as its card says: entries of its files may follow.
+    w.field("isDir", facts ? facts->is_dir : node.fileType == "FOLDER");
     if (!facts) {
         // Gone or out of reach: what the store knew of it.
         w.field("size", node.fileSize);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "app/owned_files/program_leftovers.hpp"
+
 namespace quillory::app {
 
 namespace {
@@ -31,7 +33,8 @@ bool file_is_also_folder(const std::deque<PackageEntry>& entries) {
         bool file = false, folder = false;
         std::size_t next = at;
         for (; next < order.size() && entries[order[next]].path() == path; ++next) {
-            (entries[order[next]].is_dir() ? folder : file) = true;
+            const PackageEntry& entry = entries[order[next]];
+            if (!restores_no_file(entry)) (entry.is_dir() ? folder : file) = true;
         }
         if (file && folder) return true;
         if (file && next < order.size()) {
@@ -39,6 +42,17 @@ bool file_is_also_folder(const std::deque<PackageEntry>& entries) {
             if (after.size() > path.size() && after.starts_with(path) && after[path.size()] == '/') return true;
         }
         at = next;
+    }
+    return false;
+}
+
+// Whether a segment of `path` bears a name of the program's own working folders or their mark: a
+// folder restored under such a name would be taken by a later cleanup for the program's leftover.
+bool names_program_work(std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (is_program_work_name(path.substr(start, end - start))) return true;
+        start = end + 1;
     }
     return false;
 }
@@ -78,8 +92,24 @@ void PackagePlanner::begin_files() {
     paths_ = std::make_shared<TextArena>();
     entries_ = {};
     count_ = 0;
+    kept_bytes_ = 0;
+    last_folder_.reset();
+    last_file_.reset();
     common_ = {};
     odd_ = false;
+}
+
+bool PackagePlanner::adds_nothing(const PackageEntry::Fields& fields, std::string_view path) const {
+    if (fields.ordinal) return false;
+    // Gone when the package was made, and no card to name as left out.
+    if (fields.missing && !fields.node_id) return true;
+    // The same folder or empty file as a kept entry, for the same card or none: the restore writes a
+    // path once, and the kept entry takes its place in time too.
+    const auto& last = fields.is_dir ? last_folder_ : last_file_;
+    if (!last) return false;
+    const PackageEntry& kept = entries_[*last];
+    return kept.path() == path && kept.recorded() == fields.recorded && kept.missing() == fields.missing &&
+           !kept.ordinal() && (!fields.node_id || kept.node_id() == fields.node_id);
 }
 
 bool PackagePlanner::entry(const ScannedEntry& scanned) {
@@ -102,13 +132,16 @@ bool PackagePlanner::entry(const ScannedEntry& scanned) {
                                       scanned.content ? std::optional(static_cast<std::uint32_t>(*scanned.content))
                                                       : std::nullopt,
                                       scanned.missing};
-    // An empty file or a folder of the path that the entry before names already: the restore would
-    // pass it over, as a path is written once, and the entry before takes its place in time too.
-    if (!fields.node_id && !fields.ordinal && !entries_.empty()) {
-        const PackageEntry& before = entries_.back();
-        if (before.path() == path && before.is_dir() == fields.is_dir && before.recorded() == recorded) return true;
+    if (adds_nothing(fields, path)) return true;
+    // The path of the entry before is shared when it is the same, as in a run of entries for one file.
+    const bool same_path = !entries_.empty() && entries_.back().path() == path;
+    kept_bytes_ += sizeof(PackageEntry) + (same_path ? 0 : path.size());
+    if (kept_bytes_ > kPlanBudget) {
+        over_budget_ = true;
+        return false;
     }
-    entries_.emplace_back(paths_->keep(path), fields);
+    entries_.emplace_back(same_path ? entries_.back().path() : paths_->keep(path), fields);
+    (fields.is_dir ? last_folder_ : last_file_) = entries_.size() - 1;
     return true;
 }
 
@@ -118,7 +151,7 @@ std::optional<PackagePlan> PackagePlanner::finish(const std::vector<bool>& stric
     PackagePlan plan;
     for (PackageEntry& entry : entries_) {
         if (entry.recorded()) entry.drop_leading_segments(common);  // the common folder leaves a segment
-        if (!writable_relative_path(entry.path())) return std::nullopt;
+        if (!writable_relative_path(entry.path()) || names_program_work(entry.path())) return std::nullopt;
         if (const auto ordinal = entry.ordinal(); !entry.is_dir() && ordinal && (*ordinal >= strict.size() || !strict[*ordinal])) {
             return std::nullopt;
         }

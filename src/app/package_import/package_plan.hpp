@@ -1,7 +1,9 @@
 // The files of a package as the restore writes them, worked out from the entries the scan reads:
 // one record of 32 bytes per entry and the paths packed in an arena, not a document of the package,
-// so that a package of a million entries is planned in a few dozen megabytes. An entry that adds
-// nothing to the one before it (the same path, no content and no node id) is not kept at all.
+// so that a package of a million entries is planned in a few dozen megabytes. An entry that restores
+// nothing of its own is not kept at all: one without content or node id that was gone when the
+// package was made, or that names again the folder or the empty file of a kept entry. What is kept
+// may take at most kPlanBudget bytes; a package that needs more is refused.
 #pragma once
 
 #include <cstdint>
@@ -53,10 +55,17 @@ private:
     std::uint8_t flags_;
 };
 
-// A file that was gone or unreadable when the package was made has no bytes to give: nothing is
-// written for it, so that no empty file stands in for it and its card is left out. A file without
-// bytes that is not marked missing was empty and is restored empty.
-inline bool restores_no_file(const PackageEntry& entry) { return entry.missing() && !entry.is_dir() && !entry.ordinal(); }
+// A file or folder that was gone or unreadable when the package was made has no bytes to give:
+// nothing is written for it, so that no empty file or folder stands in for it and its card is left
+// out. Such an entry claims its path for nothing either: other entries may lie beneath it, as files
+// of a folder that was gone do (older packages wrote a gone folder as a file). A file without bytes
+// that is not marked missing was empty and is restored empty.
+inline bool restores_no_file(const PackageEntry& entry) { return entry.missing() && !entry.ordinal(); }
+
+// The most memory the kept entries and their paths may take.
+inline constexpr std::size_t kPlanBudget = std::size_t{128} << 20;
+inline constexpr std::string_view kPackageTooLarge =
+    "This package lists more files than one import can take: its list of files needs more than 128 MiB";
 
 struct PackagePlan {
     std::shared_ptr<const TextArena> paths;  // what the entries' paths view
@@ -73,17 +82,28 @@ public:
     bool entry(const ScannedEntry& entry) override;
 
     // The plan, or none when an entry cannot be restored safely: an element that is no object, a
-    // path that would leave the project folder or that the file system cannot take, a file whose
-    // Base64 (`strict`, by ordinal) is not strict, or a file whose path is also a folder of the
-    // package.
+    // path that would leave the project folder or that the file system cannot take, a name that only
+    // the program's own working folders bear, a file whose Base64 (`strict`, by ordinal) is not
+    // strict, or a file whose path is also a folder of the package.
     std::optional<PackagePlan> finish(const std::vector<bool>& strict);
 
+    // Whether the entries outgrew kPlanBudget; the scan was then ended at once.
+    bool over_budget() const { return over_budget_; }
+
 private:
+    // Whether `entry` adds nothing to what the kept entries restore.
+    bool adds_nothing(const PackageEntry::Fields& fields, std::string_view path) const;
+
     std::shared_ptr<TextArena> paths_ = std::make_shared<TextArena>();
     std::deque<PackageEntry> entries_;
     std::size_t count_ = 0;
+    std::size_t kept_bytes_ = 0;
+    // The last kept folder entry and file entry (indexes into entries_), which repeats are told from.
+    std::optional<std::size_t> last_folder_;
+    std::optional<std::size_t> last_file_;
     CommonFolder common_;
     bool odd_ = false;  // an element that is not an object
+    bool over_budget_ = false;
 };
 
 }  // namespace quillory::app

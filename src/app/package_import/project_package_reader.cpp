@@ -77,10 +77,9 @@ std::string joined(const fs::path& folder, std::string_view relative) {
     return path;
 }
 
-// A name of the import's own working folders would be taken for a leftover by the next import.
 bool is_plain_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\0') == std::string::npos && !is_hidden_work_name(name, kImportWorkPrefix);
+           name.find('\0') == std::string::npos;
 }
 
 std::unexpected<std::string> write_failure(const fs::path& folder, std::string_view relative, int error) {
@@ -207,6 +206,7 @@ std::expected<CheckedPackage, std::string> check_project_package(const fs::path&
     std::string records = "{";
     PackageScanner scanner(sink, &planner, &records);
     if (auto read = scan_package(**file, scanner, 0, progress); !read) {
+        if (planner.over_budget()) return std::unexpected(std::string(kPackageTooLarge));
         if (read.error().empty()) return invalid();
         return std::unexpected(read.error());
     }
@@ -227,6 +227,9 @@ std::expected<RestoredPackage, std::string> restore_project_package(const Checke
                                                                     const std::string& folder_name,
                                                                     const PackageProgress& progress) {
     if (!is_plain_name(folder_name)) return std::unexpected("Invalid folder name");
+    // The project's name comes from the package: a project folder of a working folder's form would be
+    // taken by a later cleanup for the program's leftover.
+    if (is_program_work_name(folder_name)) return invalid();
     RestoredPackage restored;
     if (checked.plan.entries.empty()) return restored;
     if (!fits_below(parent.native(), folder_name, checked.plan.longest_path)) {
@@ -238,7 +241,7 @@ std::expected<RestoredPackage, std::string> restore_project_package(const Checke
     if (!working) return std::unexpected(working.error());
     // Folder entries first, so that an entry's folder is there whatever the order of the package.
     for (const PackageEntry& entry : checked.plan.entries) {
-        if (!entry.is_dir()) continue;
+        if (!entry.is_dir() || restores_no_file(entry)) continue;
         if (auto made = open_folder_beneath(working->files_fd(), entry.path(), true); !made) {
             return write_failure(working->path(), entry.path(), made.error());
         }

@@ -32,8 +32,10 @@ struct CheckedPackage {
 
 // The first pass. "Invalid project export" for a package that cannot be restored safely: not JSON (by
 // the rules the page's own parser follows), nested too deep, a missing part, an entry whose path
-// leaves the project folder or cannot be written as it stands, Base64 that is not strict, or a file
-// entry whose path is also a folder of another entry. Progress counts bytes of two passes.
+// leaves the project folder or cannot be written as it stands or bears a name of the program's own
+// working folders, Base64 that is not strict, or a file entry whose path is also a folder of another
+// entry; kPackageTooLarge for one whose list of files outgrows kPlanBudget. Progress counts bytes of
+// two passes.
 std::expected<CheckedPackage, std::string> check_project_package(const std::filesystem::path& package,
                                                                  const PackageProgress& progress);
 
@@ -41,17 +43,18 @@ struct RestoredPackage {
     std::filesystem::path folder;  // empty when the package has no file entries
     // The restored path of each entry's nodeId, in the order of the entries.
     std::vector<std::pair<nlohmann::json, std::string>> node_paths;
-    // The nodeId of each entry whose file was missing when the package was made, in the order of the
-    // entries: nothing was written for it, so its card has no file to stand for.
+    // The nodeId of each entry whose file or folder was missing when the package was made, in the
+    // order of the entries: nothing was written for it, so its card has nothing to stand for.
     std::vector<nlohmann::json> missing_node_ids;
 };
 
 // The second pass, over the file the check opened (refused when it changed since, or when its paths
-// would grow too long below `parent`): makes the first of "<folder_name>", "<folder_name> (2)", …
-// that does not exist in `parent` (a symbolic link of that name counts as taken) and writes every
-// entry below it, never through a link, with the modification time its entry records, except a file
-// that was missing when the package was made (restores_no_file). An entry's path written twice is
-// written once.
+// would grow too long below `parent`, and "Invalid project export" for a `folder_name` of a working
+// folder's form): makes the first of "<folder_name>", "<folder_name> (2)", … that does not exist in
+// `parent` (a symbolic link of that name counts as taken) and writes every entry below it, never
+// through a link, with the modification time its entry records, except a file or folder that was
+// missing when the package was made (restores_no_file). An entry's path written twice is written
+// once.
 std::expected<RestoredPackage, std::string> restore_project_package(const CheckedPackage& checked,
                                                                     const std::filesystem::path& parent,
                                                                     const std::string& folder_name,

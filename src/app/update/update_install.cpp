@@ -25,7 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPackageName = "package.tar.gz";
-constexpr std::string_view kTemporaryPrefix = ".tmp-updater-";
 
 std::string system_message(int error) { return std::strerror(error); }
 
@@ -37,7 +36,7 @@ class TemporaryFolder {
 public:
     static std::expected<TemporaryFolder, std::string> create_in(const fs::path& parent) {
         const UniqueFd parent_fd(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        auto folder = parent_fd.valid() ? OwnedWorkingFolder::create(parent_fd.get(), kTemporaryPrefix)
+        auto folder = parent_fd.valid() ? OwnedWorkingFolder::create(parent_fd.get(), kUpdateWorkPrefix)
                                         : std::unexpected(errno);
         if (!folder) {
             return std::unexpected("Cannot install the update into " + parent.string() + ": " + system_message(folder.error()));
@@ -183,7 +182,7 @@ std::vector<std::string> recover_interrupted_updates(const fs::path& prefix) {
     if (!installed.valid()) return failures;
     // Only the program's own working folders, marked when made, that no running update holds; a folder
     // is removed once nothing in it is needed any more.
-    take_leftover_work(installed.get(), kTemporaryPrefix, [&](int folder, const std::string& name) {
+    take_leftover_work(installed.get(), kUpdateWorkPrefix, [&](int folder, const std::string& name) {
         const fs::path path = prefix / name;
         const auto recovered = recover_replacement(folder, installed.get(), path, prefix);
         if (!recovered) {

@@ -189,8 +189,10 @@ TEST_F(ProjectBundleTest, FileEntriesFollowWhatIsOnDisk) {
     EXPECT_EQ(folder_entry["size"], static_cast<std::int64_t>(info.st_size));
     EXPECT_EQ(folder_entry["missing"], false);
 
+    // A gone folder is still the folder its card stands for: entries of its files may lie beneath it.
     const Json gone_folder_entry = file_entry(bundle, nodes[6]["id"]);
-    EXPECT_EQ(gone_folder_entry["isDir"], false);
+    EXPECT_EQ(gone_folder_entry["isDir"], true);
+    EXPECT_EQ(gone_folder_entry["contentBase64"], nullptr);
     EXPECT_EQ(gone_folder_entry["missing"], true);
     EXPECT_EQ(gone_folder_entry["size"], nodes[6]["fileSize"]);
 
@@ -216,7 +218,7 @@ TEST_F(ProjectBundleTest, FileEntriesFollowWhatIsOnDisk) {
 
     const Json nul_entry = file_entry(bundle, nodes[11]["id"]);
     EXPECT_EQ(nul_entry["path"], folder + std::string(1, '\0') + "/inside.txt");
-    EXPECT_EQ(nul_entry["isDir"], false);
+    EXPECT_EQ(nul_entry["isDir"], true) << "a folder's card";
     EXPECT_EQ(nul_entry["contentBase64"], nullptr);
     EXPECT_EQ(nul_entry["missing"], true);
     EXPECT_EQ(nul_entry["size"], nodes[11]["fileSize"]);

@@ -324,33 +324,77 @@ TEST_F(HostilePackageTest, ChecksPackagesOfOneHugeNameOrMillionsOfEntriesInBound
     const struct {
         const char* what;
         std::string head;
-        std::size_t count;  // of "{}"
+        std::string unit;
+        std::size_t count;  // of `unit`
         std::string tail;
-        bool refused;
+        std::string_view refusal;  // none: checked, with the units' entries kept as one
+        std::size_t kept = 1;
     } cases[] = {
-        {"30 MB of objects in one node id", head + R"({"nodeId":[)", 10000000, "]}]}", true},
-        {"99 MB of objects in one node id", head + R"({"nodeId":[)", 33000000, "]}]}", true},
-        {"ten million empty entries", head, 10000000, "]}", false},
+        {"30 MB of objects in one node id", head + R"({"nodeId":[)", "{}", 10000000, "]}]}", kInvalidPackage},
+        {"99 MB of objects in one node id", head + R"({"nodeId":[)", "{}", 33000000, "]}]}", kInvalidPackage},
+        {"ten million empty entries", head, "{}", 10000000, "]}", {}},
+        // The same name as a folder and as an empty file, over and over: two entries say it all.
+        {"99 MB of a folder and an empty file of one name", head, R"({"isDir":true},{})", 5500000, "]}", kInvalidPackage},
+        {"99 MB of entries for one card", head, R"({"nodeId":0})", 7600000, "]}", {}},
+        {"99 MB of entries gone when the package was made", head, R"({"missing":true})", 5800000, "]}", {}, 0},
     };
     constexpr rlim_t kHeadroom = rlim_t{256} << 20;
-    for (const auto& [what, head_text, count, tail, refused] : cases) {
+    for (const auto& [what, head_text, unit, count, tail, refusal, kept] : cases) {
         const fs::path path = files() / "hostile.quillory";
-        write_repeated(path, head_text, "{}", count, tail);
-        const int code = run_in_child([&, refused = refused, count = count] {
+        write_repeated(path, head_text, unit, count, tail);
+        const int code = run_in_child([&, refusal = refusal, count = count, kept = kept] {
             const rlimit limit{address_space_in_use() + kHeadroom, address_space_in_use() + kHeadroom};
             if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
             // Nothing may leave the child: the test's own handler would go on running in it.
             try {
                 auto checked = check_project_package(path, {});
-                if (refused) ::_exit(!checked && checked.error() == kInvalidPackage ? 0 : 1);
-                // Every entry names the same empty file: one is kept, and all are counted.
-                ::_exit(checked && checked->plan.entries.size() == 1 && checked->plan.entry_count == count ? 0 : 2);
+                if (!refusal.empty()) ::_exit(!checked && checked.error() == refusal ? 0 : 1);
+                // Every entry restores what the first did, or nothing: all are counted, that few kept.
+                ::_exit(checked && checked->plan.entries.size() == kept && checked->plan.entry_count == count ? 0 : 2);
             } catch (...) {
                 ::_exit(4);
             }
         });
         EXPECT_EQ(code, 0) << what << " (1: not refused, 2: not checked as it stands, 4: out of memory or another "
                                       "exception, -1: the process died)";
+        fs::remove(path);
+    }
+}
+
+TEST_F(HostilePackageTest, RefusesAPackageWhoseFileListOutgrowsTheBudgetInBoundedMemory) {
+    // Entries of cards of their own each restore a file: past the budget the package is refused.
+    const struct {
+        std::size_t entries;
+        bool refused;
+    } cases[] = {{1000000, false}, {4000000, true}};
+    constexpr rlim_t kHeadroom = rlim_t{256} << 20;
+    for (const auto& [entries, refused] : cases) {
+        const fs::path path = files() / "many.quillory";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << R"({"version":1,"project":{"name":"H"},"nodes":[],"relationships":[],"files":[)";
+            std::string block;
+            for (std::size_t i = 0; i < entries; ++i) {
+                block += (i == 0 ? "" : ",") + std::string(R"({"nodeId":)") + std::to_string(i) + "}";
+                if (block.size() > (1u << 20)) {
+                    out << block;
+                    block.clear();
+                }
+            }
+            out << block << "]}";
+        }
+        const int code = run_in_child([&, entries = entries, refused = refused] {
+            const rlimit limit{address_space_in_use() + kHeadroom, address_space_in_use() + kHeadroom};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+            try {
+                auto checked = check_project_package(path, {});
+                if (refused) ::_exit(!checked && checked.error() == kPackageTooLarge ? 0 : 1);
+                ::_exit(checked && checked->plan.entries.size() == entries ? 0 : 2);
+            } catch (...) {
+                ::_exit(4);
+            }
+        });
+        EXPECT_EQ(code, 0) << entries << " entries (1: not refused for its size, 2: not checked, 4: out of memory)";
         fs::remove(path);
     }
 }

@@ -114,7 +114,7 @@ TEST_F(ProjectPackageReaderTest, AFileMissingWhenThePackageWasMadeIsNotRestoredA
     EXPECT_EQ(restored->missing_node_ids, std::vector<Json>{nodes[2]["id"]});
 }
 
-TEST_F(ProjectPackageReaderTest, OnlyAFileMarkedMissingWithoutBytesWritesNothing) {
+TEST_F(ProjectPackageReaderTest, OnlyAnEntryMarkedMissingWithoutBytesWritesNothing) {
     const auto marked = [](Json entry, Json missing) {
         entry["missing"] = missing;
         return entry;
@@ -133,11 +133,10 @@ TEST_F(ProjectPackageReaderTest, OnlyAFileMarkedMissingWithoutBytesWritesNothing
     const fs::path parent = restore_folder();
     auto restored = restore_project_package(*checked, parent, "Case", {});
     ASSERT_TRUE(restored) << restored.error();
-    EXPECT_EQ(tree(parent / "Case"), (std::vector<std::string>{"empty.txt", "folder", "not-a-flag.txt", "read-anyway.txt",
-                                                                "unmarked.txt"}));
+    EXPECT_EQ(tree(parent / "Case"), (std::vector<std::string>{"empty.txt", "not-a-flag.txt", "read-anyway.txt", "unmarked.txt"}));
     EXPECT_EQ(read_all(parent / "Case" / "read-anyway.txt"), "hi");
-    EXPECT_EQ(restored->missing_node_ids, (std::vector<Json>{1, 7}));
-    EXPECT_EQ(restored->node_paths.size(), 5u);
+    EXPECT_EQ(restored->missing_node_ids, (std::vector<Json>{1, 5, 7})) << "a folder gone when the package was made too";
+    EXPECT_EQ(restored->node_paths.size(), 4u);
 }
 
 TEST_F(ProjectPackageReaderTest, RefusesAPackageThatCannotBeRestoredSafelyBeforeWritingAnything) {
@@ -311,7 +310,7 @@ TEST_F(ProjectPackageReaderTest, AFailedRestoreLeavesNothingBehindAndRefusesTheW
     EXPECT_EQ(failed.error(), kPackageChanged);
     EXPECT_TRUE(fs::is_empty(parent)) << "neither the project folder nor the working folder stays";
 
-    EXPECT_EQ(restore_project_package(*checked, parent, ".quillory-import-Ab12Cd", {}).error(), "Invalid folder name");
+    EXPECT_EQ(restore_project_package(*checked, parent, ".quillory-import-Ab12Cd", {}).error(), kInvalidPackage);
     EXPECT_TRUE(fs::is_empty(parent));
 }
 

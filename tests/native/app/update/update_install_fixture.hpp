@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "app/owned_files/program_identity.hpp"
 #include "app/update/update_install.hpp"
 #include "../updater_test_support.hpp"
 
@@ -23,6 +24,14 @@ class UpdateInstall : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_GE(sodium_init(), 0);
+        // The data folder that keeps the program's identity, which the working folders' marks hold:
+        // inside the test's folder, so that an ordinary user's run can reach it too.
+        if (const char* previous = getenv("XDG_DATA_HOME")) previous_data_home_ = previous;
+        setenv("XDG_DATA_HOME", (folder_.path() / "data-home").c_str(), 1);
+        // Made before any update, as in use: the tests that follow an update's every file call see
+        // only the update's own.
+        const auto identity = program_identity();
+        ASSERT_TRUE(identity) << identity.error();
         write_text(prefix_ / "bin/quillory", "old program");
         write_text(prefix_ / "share/icons/q.png", "old icon");
         write_text(prefix_ / "share/keep.txt", "kept");
@@ -34,6 +43,14 @@ protected:
         auto key = read_update_public_key(fixture_public_key());
         ASSERT_TRUE(key) << key.error();
         key_ = *key;
+    }
+
+    void TearDown() override {
+        if (previous_data_home_) {
+            setenv("XDG_DATA_HOME", previous_data_home_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
     }
 
     // Packs the stage and makes the update that offers it, signed with `comment`.
@@ -114,6 +131,7 @@ protected:
     }
 
     TemporaryFolder folder_;
+    std::optional<std::string> previous_data_home_;
     fs::path prefix_ = folder_.path() / "install";
     fs::path stage_ = folder_.path() / "stage";
     fs::path package_ = folder_.path() / "q.tar.gz";

@@ -215,7 +215,9 @@ TEST_F(UpdateInstall, AMoveThatFailsHalfwayPutsTheInstalledFilesBack) {
 // A working folder as an update makes it: of the form, with the program's mark inside.
 void make_marked_working_folder(const fs::path& folder) {
     fs::create_directories(folder);
-    write_text(folder / std::string(kWorkMark), "");
+    const auto mark = program_work_mark();
+    ASSERT_TRUE(mark) << mark.error();
+    write_text(folder / std::string(kWorkMark), *mark);
 }
 
 TEST_F(UpdateInstall, RemovesOnlyTheProgramsOwnFoldersOfInterruptedUpdatesAndNotOfARunningOne) {
