@@ -35,6 +35,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { nextAlert, recordAlerts } from "../tests/e2e/lib/nativeDialogs.mjs";
 import { findWindow, startQuillory } from "../tests/e2e/lib/quillory.mjs";
+import { cpuMs } from "./process_cpu.mjs";
 import { peakGrowthMib, programProcesses, startPeaks } from "./process_memory.mjs";
 
 const run = promisify(execFile);
@@ -115,20 +116,27 @@ function instrument(app, floor) {
         return answer;
       };
       // Where the time goes, for the notes: the bands read back and the layers' drawings.
+      // A call inside another of the same phase (a group in a group) is counted with the outer one.
+      const depth = {};
       const timed = (owner, method, phase) => {
         const original = owner[method];
         owner[method] = function (...args) {
           const started = performance.now();
           const inFloor = window.__exportBench.inFloor;
-          const result = original.apply(this, args);
-          if (!inFloor) {
-            const phases = window.__exportBench.phases;
-            phases[phase] = (phases[phase] ?? 0) + performance.now() - started;
+          depth[phase] = (depth[phase] ?? 0) + 1;
+          try {
+            return original.apply(this, args);
+          } finally {
+            depth[phase] -= 1;
+            if (!inFloor && depth[phase] === 0) {
+              const phases = window.__exportBench.phases;
+              phases[phase] = (phases[phase] ?? 0) + performance.now() - started;
+            }
           }
-          return result;
         };
       };
       timed(window.Konva.Layer.prototype, "drawScene", "layer drawings");
+      timed(window.Konva.Group.prototype, "drawScene", "cards and arrows drawn");
       timed(CanvasRenderingContext2D.prototype, "getImageData", "bands read back");
       // The floor, when the export reads its first band back: the layers then draw the export's
       // scene. The stage is drawn at the export's scale and position for it, then put back.
@@ -304,9 +312,13 @@ if (BOARDS.has("large")) await withBoard(5000, 5000, 100, async (app, downloads)
   const floorFile = path.join(app.dataHome, "floor.zlib");
   for (let i = 0; i < RUNS; i += 1) {
     const before = await startPeaks([web]);
+    const cpuBefore = await cpuMs(web);
     const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads);
     peaks.push(await peakGrowthMib([web], before));
-    console.log(`note: 5,000 cards: the web process grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB before the export`);
+    console.log(
+      `note: 5,000 cards: the web process grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB before the export ` +
+        `and used ${(await cpuMs(web)) - cpuBefore} ms of processor time`,
+    );
     const floor = pngFloorMs(png.file, floorFile);
     await rm(floorFile);
     console.log(`note: 5,000 cards: png export ${png.ms.toFixed(0)} ms, its native floor ${floor.toFixed(0)} ms`);
@@ -409,8 +421,10 @@ if (BOARDS.has("tree")) await withProgram(async (app, downloads) => {
   await recordAlerts(app);
   for (let i = 0; i < RUNS; i += 1) {
     const before = await startPeaks([web]);
+    const cpuBefore = await cpuMs(web);
     const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads);
     peaks.push(await peakGrowthMib([web], before));
+    const cpu = (await cpuMs(web)) - cpuBefore;
     await nextAlert(app);
     await sleep(2000);
     const [after] = await startPeaks([web]);
@@ -420,7 +434,8 @@ if (BOARDS.has("tree")) await withProgram(async (app, downloads) => {
     ratios.push(png.ms / floor);
     console.log(
       `note: tree of ${cards} cards: png export ${png.ms.toFixed(0)} ms, its native floor ${floor.toFixed(0)} ms; the web process ` +
-        `grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB and held ${afters.at(-1).toFixed(0)} MiB more 2 s after`,
+        `grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB and held ${afters.at(-1).toFixed(0)} MiB more 2 s after; ` +
+        `it used ${cpu} ms of processor time`,
     );
   }
   console.log(`BENCH export_png_tree_ratio ${median(ratios).toFixed(2)} x goal <= ${MAX_FLOOR_RATIO}`);
