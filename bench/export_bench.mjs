@@ -35,6 +35,7 @@ import path from "node:path";
 import { promisify } from "node:util";
 import { nextAlert, recordAlerts } from "../tests/e2e/lib/nativeDialogs.mjs";
 import { findWindow, startQuillory } from "../tests/e2e/lib/quillory.mjs";
+import { cpuMs } from "./process_cpu.mjs";
 import { peakGrowthMib, programProcesses, startPeaks } from "./process_memory.mjs";
 
 const run = promisify(execFile);
@@ -59,40 +60,46 @@ async function writeFiles(folder, count) {
   return paths;
 }
 
-// One project: the cards in rows and arrows between neighbours, one command after another in the page.
-async function seedBoard(app, paths, arrows, perRow) {
-  const answer = await app.browser.executeAsync(
-    (paths, arrows, perRow, done) => {
-      const invoke = window.quillory.invoke;
-      (async () => {
-        const project = await invoke("create_project", { payload: { name: "Export bench", description: `A board of ${paths.length} cards.` } });
-        const nodes = [];
-        for (let at = 0; at < paths.length; at += 500) {
-          const batch = paths.slice(at, at + 500).map((p, i) => ({
-            path: p,
-            posX: ((at + i) % perRow) * 120,
-            posY: Math.floor((at + i) / perRow) * 60,
-            displayName: null,
-          }));
-          nodes.push(...(await invoke("add_nodes", { payload: { projectId: project.id, nodes: batch } })));
-        }
-        for (let i = 0; i < arrows; i += 1) {
-          const source = nodes[i % nodes.length];
-          const target = i % 2 === 0 ? nodes[(i + 1) % nodes.length] : nodes[(i + perRow) % nodes.length];
-          await invoke("create_relationship", {
-            projectId: project.id, sourceId: source.id, targetId: target.id,
-            type: i % 3 === 0 ? "Related to" : "", bidirectional: i % 5 === 0,
-            controlX: 0, controlY: 0, startDx: 0, startDy: 0, endDx: 0, endDy: 0,
-          });
-        }
-        return nodes.length;
-      })().then((value) => done({ value }), (failure) => done({ failure: String(failure) }));
-    },
-    paths,
-    arrows,
-    perRow,
-  );
+// Runs the native commands `calls` ([name, arguments] each) one after another in the page; answers
+// their results. The seeding is cut into such calls, so that no one call outlasts the driver's wait
+// for an answer on a busy machine.
+async function runCommands(app, calls) {
+  const answer = await app.browser.executeAsync((calls, done) => {
+    (async () => {
+      const results = [];
+      for (const [name, args] of calls) results.push(await window.quillory.invoke(name, args));
+      return results;
+    })().then((value) => done({ value }), (failure) => done({ failure: String(failure) }));
+  }, calls);
   if (answer.failure) throw new Error(`seeding failed: ${answer.failure}`);
+  return answer.value;
+}
+
+// One project: the cards in rows and arrows between neighbours.
+async function seedBoard(app, paths, arrows, perRow) {
+  const [project] = await runCommands(app, [["create_project", { payload: { name: "Export bench", description: `A board of ${paths.length} cards.` } }]]);
+  const nodes = [];
+  for (let at = 0; at < paths.length; at += 500) {
+    const batch = paths.slice(at, at + 500).map((p, i) => ({
+      path: p,
+      posX: ((at + i) % perRow) * 120,
+      posY: Math.floor((at + i) / perRow) * 60,
+      displayName: null,
+    }));
+    const [added] = await runCommands(app, [["add_nodes", { payload: { projectId: project.id, nodes: batch } }]]);
+    nodes.push(...added);
+  }
+  const calls = [];
+  for (let i = 0; i < arrows; i += 1) {
+    const source = nodes[i % nodes.length];
+    const target = i % 2 === 0 ? nodes[(i + 1) % nodes.length] : nodes[(i + perRow) % nodes.length];
+    calls.push(["create_relationship", {
+      projectId: project.id, sourceId: source.id, targetId: target.id,
+      type: i % 3 === 0 ? "Related to" : "", bidirectional: i % 5 === 0,
+      controlX: 0, controlY: 0, startDx: 0, startDy: 0, endDx: 0, endDy: 0,
+    }]);
+  }
+  for (let at = 0; at < calls.length; at += 250) await runCommands(app, calls.slice(at, at + 250));
 }
 
 // Times, in the page, the native calls, the frames painted and (when `floor` is given) the stage's
@@ -115,20 +122,27 @@ function instrument(app, floor) {
         return answer;
       };
       // Where the time goes, for the notes: the bands read back and the layers' drawings.
+      // A call inside another of the same phase (a group in a group) is counted with the outer one.
+      const depth = {};
       const timed = (owner, method, phase) => {
         const original = owner[method];
         owner[method] = function (...args) {
           const started = performance.now();
           const inFloor = window.__exportBench.inFloor;
-          const result = original.apply(this, args);
-          if (!inFloor) {
-            const phases = window.__exportBench.phases;
-            phases[phase] = (phases[phase] ?? 0) + performance.now() - started;
+          depth[phase] = (depth[phase] ?? 0) + 1;
+          try {
+            return original.apply(this, args);
+          } finally {
+            depth[phase] -= 1;
+            if (!inFloor && depth[phase] === 0) {
+              const phases = window.__exportBench.phases;
+              phases[phase] = (phases[phase] ?? 0) + performance.now() - started;
+            }
           }
-          return result;
         };
       };
       timed(window.Konva.Layer.prototype, "drawScene", "layer drawings");
+      timed(window.Konva.Group.prototype, "drawScene", "cards and arrows drawn");
       timed(CanvasRenderingContext2D.prototype, "getImageData", "bands read back");
       // The floor, when the export reads its first band back: the layers then draw the export's
       // scene. The stage is drawn at the export's scale and position for it, then put back.
@@ -304,9 +318,13 @@ if (BOARDS.has("large")) await withBoard(5000, 5000, 100, async (app, downloads)
   const floorFile = path.join(app.dataHome, "floor.zlib");
   for (let i = 0; i < RUNS; i += 1) {
     const before = await startPeaks([web]);
+    const cpuBefore = await cpuMs(web);
     const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads);
     peaks.push(await peakGrowthMib([web], before));
-    console.log(`note: 5,000 cards: the web process grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB before the export`);
+    console.log(
+      `note: 5,000 cards: the web process grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB before the export ` +
+        `and used ${(await cpuMs(web)) - cpuBefore} ms of processor time`,
+    );
     const floor = pngFloorMs(png.file, floorFile);
     await rm(floorFile);
     console.log(`note: 5,000 cards: png export ${png.ms.toFixed(0)} ms, its native floor ${floor.toFixed(0)} ms`);
@@ -380,21 +398,14 @@ if (BOARDS.has("tree")) await withProgram(async (app, downloads) => {
   const folder = path.join(app.dataHome, "library");
   await mkdir(folder);
   const entries = await writeLibraryFolder(folder, 3700);
-  const card = await app.browser.executeAsync((folder, done) => {
-    const invoke = window.quillory.invoke;
-    (async () => {
-      const project = await invoke("create_project", { payload: { name: "Tree bench", description: null } });
-      const [card] = await invoke("add_nodes", { payload: { projectId: project.id, nodes: [{ path: folder, posX: 0, posY: 0, displayName: null }] } });
-      return card.id;
-    })().then((value) => done({ value }), (failure) => done({ failure: String(failure) }));
-  }, folder);
-  if (card.failure) throw new Error(`seeding failed: ${card.failure}`);
+  const [project] = await runCommands(app, [["create_project", { payload: { name: "Tree bench", description: null } }]]);
+  const [[card]] = await runCommands(app, [["add_nodes", { payload: { projectId: project.id, nodes: [{ path: folder, posX: 0, posY: 0, displayName: null }] } }]]);
   await app.browser.refresh();
   await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.cards().length === 1), {
     timeout: 60000,
     timeoutMsg: "the board did not show the folder card",
   });
-  await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), card.value);
+  await app.browser.execute((id) => window.__quilloryGeneratedViews.openTreeDialog(id), card.id);
   await (await app.browser.$("button=Generate Tree")).click();
   await app.browser.waitUntil(() => app.browser.execute((count) => window.__quilloryBoard.cards().length >= count, entries), {
     timeout: 300000,
@@ -409,8 +420,10 @@ if (BOARDS.has("tree")) await withProgram(async (app, downloads) => {
   await recordAlerts(app);
   for (let i = 0; i < RUNS; i += 1) {
     const before = await startPeaks([web]);
+    const cpuBefore = await cpuMs(web);
     const png = await exportOnce(app, "ctrl+shift+n", "Export as PNG", downloads);
     peaks.push(await peakGrowthMib([web], before));
+    const cpu = (await cpuMs(web)) - cpuBefore;
     await nextAlert(app);
     await sleep(2000);
     const [after] = await startPeaks([web]);
@@ -420,7 +433,8 @@ if (BOARDS.has("tree")) await withProgram(async (app, downloads) => {
     ratios.push(png.ms / floor);
     console.log(
       `note: tree of ${cards} cards: png export ${png.ms.toFixed(0)} ms, its native floor ${floor.toFixed(0)} ms; the web process ` +
-        `grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB and held ${afters.at(-1).toFixed(0)} MiB more 2 s after`,
+        `grew ${peaks.at(-1).toFixed(0)} MiB above its ${(before[0] / 1024).toFixed(0)} MiB and held ${afters.at(-1).toFixed(0)} MiB more 2 s after; ` +
+        `it used ${cpu} ms of processor time`,
     );
   }
   console.log(`BENCH export_png_tree_ratio ${median(ratios).toFixed(2)} x goal <= ${MAX_FLOOR_RATIO}`);

@@ -17,10 +17,11 @@ import type { ExportKind } from "../shared/appOperations";
 import { EXPORT_FAILED, failureAlert } from "./failureAlert";
 
 /**
- * The longest stretch of an export's work between two frames: the drawing of the board goes on
- * under the busy overlay, whose progress should move smoothly.
+ * An export's work between two frames: frames about 200 ms apart keep the busy overlay's progress
+ * moving (the longest gap allowed is 250 ms; the rest is for the last step of a slice), and the
+ * fewer the pauses, the less they cost the work.
  */
-const EXPORT_MAX_SLICE_MS = 100;
+const EXPORT_PACING = { sliceMs: 50, maxSliceMs: 180, frameGapMs: 200 };
 
 /** The host's services; the export's steps reach `showStep` while the window is given back between them. */
 const hostServices = (showStep: (step: ExportStep) => void): ExportServices => ({
@@ -30,7 +31,7 @@ const hostServices = (showStep: (step: ExportStep) => void): ExportServices => (
   encoders: () => new EncoderPool(),
   imagePdf: imagePdfPieces,
   reportPdf: reportPdfBesideWindow,
-  checkpoint: pacedSteps(showStep, { maxSliceMs: EXPORT_MAX_SLICE_MS }),
+  checkpoint: pacedSteps(showStep, EXPORT_PACING),
   alert: (message) => window.alert(message),
 });
 

@@ -87,6 +87,43 @@ describe("pacedSteps", () => {
     }
     expect(log).toEqual([1, 3, 5, 7, 9]);
   });
+
+  it("with a frame gap, works as long as the gap leaves beside the window's paints, within the bounds", async () => {
+    let clock = 0;
+    let paint = 0;
+    const pausedAt: number[] = [];
+    const checkpoint = pacedSteps<Step>(() => pausedAt.push(clock), {
+      sliceMs: 50,
+      maxSliceMs: 180,
+      frameGapMs: 200,
+      now: () => clock,
+      pause: async () => {
+        clock += paint;
+      },
+    });
+    // Steps of 10 ms; the time from the end of one pause to the start of the next is the slice.
+    const slices = async (steps: number) => {
+      pausedAt.length = 0;
+      for (let n = 0; n < steps; n += 1) {
+        await checkpoint({ step: "image", n });
+        clock += 10;
+      }
+      return pausedAt.slice(1).map((at, i) => at - pausedAt[i] - paint);
+    };
+    // Quick paints: the slice reaches its longest, 180 ms (the first ones are of the first pause's cost).
+    paint = 4;
+    expect((await slices(60)).slice(1)).toEqual([180, 180]);
+    // Paints of 60 ms (smoothed over the pauses): the slice shrinks towards 200 - 60 = 140 ms, to
+    // the step that passes it.
+    paint = 60;
+    const slow = await slices(150);
+    expect(slow.at(-1)).toBe(150);
+    expect(slow[0]).toBe(180);
+    expect(slow.every((slice, i) => i === 0 || slice <= slow[i - 1])).toBe(true);
+    // Paints of 190 ms leave nothing: the slice keeps its shortest, 50 ms.
+    paint = 190;
+    expect((await slices(60)).at(-1)).toBe(50);
+  });
 });
 
 describe("framesSettled", () => {

@@ -71,6 +71,12 @@ export interface PacingOptions {
   sliceMs?: number;
   /** the longest slice, however slowly the window paints (`MAX_SLICE_MS` unless given) */
   maxSliceMs?: number;
+  /**
+   * When given, a slice lasts this long less what the window took to paint in the last pauses
+   * (between `sliceMs` and `maxSliceMs`): frames come about this far apart, and the pauses cost
+   * the work as little as that allows.
+   */
+  frameGapMs?: number;
   now?: () => number;
   pause?: () => Promise<void>;
 }
@@ -79,11 +85,12 @@ export interface PacingOptions {
  * A checkpoint for work that reports its steps: called at each step, it gives the window back
  * (showing the step first) once a slice of work has passed since it last did, or when the kind of
  * step changes, and otherwise returns at once. A slice lasts `sliceMs`, or longer where the pauses
- * take long (see `WORK_PER_PAUSE`), up to `maxSliceMs`.
+ * take long (see `WORK_PER_PAUSE`), up to `maxSliceMs`; with `frameGapMs`, what the gap between
+ * frames leaves of it.
  */
 export function pacedSteps<Step extends { step: string }>(
   show: (step: Step) => void,
-  { sliceMs = SLICE_MS, maxSliceMs = MAX_SLICE_MS, now = () => performance.now(), pause = nextPaint }: PacingOptions = {},
+  { sliceMs = SLICE_MS, maxSliceMs = MAX_SLICE_MS, frameGapMs, now = () => performance.now(), pause = nextPaint }: PacingOptions = {},
 ): (step: Step) => Promise<void> {
   let sliceStart = now();
   let slice = sliceMs;
@@ -99,6 +106,7 @@ export function pacedSteps<Step extends { step: string }>(
     const took = sliceStart - pausing;
     // Smoothed: one slow paint does not stretch the slices for long.
     pauseCost = pauseCost === null ? took : (3 * pauseCost + took) / 4;
-    slice = Math.min(Math.max(sliceMs, maxSliceMs), Math.max(sliceMs, WORK_PER_PAUSE * pauseCost));
+    const wanted = frameGapMs === undefined ? WORK_PER_PAUSE * pauseCost : frameGapMs - pauseCost;
+    slice = Math.min(Math.max(sliceMs, maxSliceMs), Math.max(sliceMs, wanted));
   };
 }

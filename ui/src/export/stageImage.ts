@@ -101,8 +101,11 @@ export function holdScreenDrawing(stage: Konva.Stage): () => void {
 
 /** Pixels drawn at a time (32 MiB of canvas): each card and arrow is drawn once for each stretch it reaches into. */
 const DRAWN_BAND_PIXELS = 1 << 23;
-/** Milliseconds of drawing before the window may be given back. */
-const DRAW_SLICE_MS = 50;
+/**
+ * Milliseconds of drawing between two asks whether the window is due (the pause returns at once
+ * until it is): the less a slice can overrun, the longer it can be.
+ */
+const DRAW_ASK_MS = 5;
 
 /** The drawable children of the stage's visible layers, bottom to top. */
 const layerChildren = (stage: Konva.Stage) =>
@@ -152,7 +155,7 @@ export async function renderStageBands(
       await withStageAt(stage, scale, { x: placement.stageX, y: placement.stageY - stretch.top }, async () => {
         for (let next = 0; next < children.length; ) {
           const sliceStart = performance.now();
-          for (; next < children.length && performance.now() - sliceStart < DRAW_SLICE_MS; next += 1) {
+          for (; next < children.length && performance.now() - sliceStart < DRAW_ASK_MS; next += 1) {
             const { layer, child } = children[next];
             if (!child.isVisible()) continue;
             const box = child.getClientRect({ relativeTo: layer });

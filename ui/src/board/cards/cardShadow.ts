@@ -16,7 +16,7 @@ export interface ShadowLook {
 /** Steps of scale per doubling at which shadow images are made: the screen's zoom glides between them. */
 const SCALE_STEPS_PER_DOUBLING = 8;
 /** Shadow images kept: a few looks at the few scales the screen and an export draw at. */
-const KEPT_IMAGES = 48;
+const KEPT_IMAGES = 24;
 
 /**
  * The scale a shadow image is made at for a drawing at `deviceScale` (device pixels per board
