@@ -640,7 +640,7 @@ test("a report keeps what follows a tab or a control character in a card's notes
       const notes = `${words}\tafter a tab\u0007 and a bell\r\nthe next line`;
       ok(await app.call("update_node_notes_tags", { id: nodes[0].id, notes, tags: null }));
       await app.browser.refresh();
-      await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.cards().length === 1), { timeout: LONG_WORK });
+      await app.browser.waitUntil(() => app.browser.execute(() => window.__quilloryBoard?.cards().length === 1), { timeout: STALLED_MS });
 
       await exportWith(app, "ctrl+alt+r", "Export PDF Report");
       // Moved aside, so that the next report is saved under the same suggested name without a question.
