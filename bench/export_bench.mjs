@@ -29,7 +29,7 @@
 // The medians of RUNS exports each. QUILLORY_BENCH_BOARDS picks boards by name (a comma list of
 // small, large, wide and tree; all by default).
 import { execFile, spawnSync } from "node:child_process";
-import { mkdir, mkdtemp, readdir, rm, stat, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, open, readdir, rm, stat, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { promisify } from "node:util";
@@ -238,6 +238,11 @@ async function exportOnce(app, keys, title, downloads, floor) {
   const [written] = await readdir(downloads);
   const file = path.join(downloads, written);
   const { size } = await stat(file);
+  // A PNG's width and height follow its signature and the header chunk's length and type.
+  const header = Buffer.alloc(24);
+  const handle = await open(file);
+  await handle.read(header, 0, 24, 0).finally(() => handle.close());
+  const pixels = written.endsWith(".png") ? ` (${header.readUInt32BE(16)} x ${header.readUInt32BE(20)} pixels)` : "";
   if (floor && record.floor === null) throw new Error("the export read back no band of the export's width");
   const ms = write.end - record.clicks[0] - (dialog.end - dialog.start) - (record.floor ?? 0);
   const gap = longestFrameGap(record.frames, record.clicks[0], write.end, dialog);
@@ -245,7 +250,7 @@ async function exportOnce(app, keys, title, downloads, floor) {
   const floorNote = record.floor === null ? "" : `; the stage's rendering ${record.floor.toFixed(0)} ms`;
   console.log(
     `note: ${title}: ${ms.toFixed(0)} ms (${phases.join(", ")}; the save ${(write.end - write.start).toFixed(0)} ms${floorNote}), ` +
-      `longest frame gap ${gap.toFixed(0)} ms, ${written} ${size} bytes`,
+      `longest frame gap ${gap.toFixed(0)} ms, ${written} ${size} bytes${pixels}`,
   );
   return { ms, gap, file, floor: record.floor };
 }

@@ -477,6 +477,30 @@ test("a small board in full detail exports the pixels it did before, shadows of 
     assert.equal(await differingPixels(exported, SMALL_BOARD_FIXTURE, "3%"), 0);
   }));
 
+test("a board reduced below the readable size exports plain cards, wherever on the board they lie", () =>
+  withExports("export-plain", async (app, downloads) => {
+    // The box (0, 0) to (150200, 30080) fits the web view's canvas at 12 % of the scale (0.24), 36168
+    // x 7339 pixels with 60 around: a card's name would be under 4 pixels tall, so the cards are drawn
+    // plain, as the screen draws them below its readable zoom.
+    await openProject(app, "Plain", [
+      { file: "a.txt", x: 0, y: 0, name: "Alpha" },
+      { file: "b.txt", x: 150000, y: 30000, name: "Beta" },
+    ]);
+    await recordAlerts(app);
+    await exportWith(app, "ctrl+shift+n", "Export as PNG");
+    assert.equal(await nextAlert(app), "The board was exported at 12% of its size: it is too large for one image.");
+    const file = path.join(downloads, "Plain.png");
+    assert.deepEqual(pngSize(await readFile(file)), { width: 36168, height: 7339 });
+    // Each card at (x * 0.24 + 60, y * 0.24 + 60), 48 x 19 pixels: its header band's #e0f2fe (red 224,
+    // darker than the background's 241 and more), and its body white, without a name's dark text.
+    for (const [x, y] of [[60, 60], [36060, 7260]]) {
+      const [headerRed] = await pngRegionRange(file, [x + 4, y + 2, 40, 2]);
+      assert.ok(headerRed.max <= 228, `the header band at ${x}, ${y}: ${JSON.stringify(headerRed)}`);
+      const [bodyRed] = await pngRegionRange(file, [x + 4, y + 8, 40, 8]);
+      assert.ok(bodyRed.min >= 200, `a plain body at ${x}, ${y}: ${JSON.stringify(bodyRed)}`);
+    }
+  }));
+
 test("a board too large for one image exports reduced, and the user is told so after the file is written", { timeout: LARGE_EXPORTS_LIMIT_MS }, () =>
   withExports("export-reduced", async (app, downloads) => {
     // The box (0, 0) to (20200, 4080) is 40520 x 8280 pixels at scale 2, more than the web view's

@@ -17,11 +17,11 @@ import type { ExportKind } from "../shared/appOperations";
 import { EXPORT_FAILED, failureAlert } from "./failureAlert";
 
 /**
- * An export's work between two frames: frames about 200 ms apart keep the busy overlay's progress
- * moving (the longest gap allowed is 250 ms; the rest is for the last step of a slice), and the
- * fewer the pauses, the less they cost the work.
+ * An export's work between two frames: frames at most 170 ms apart keep the busy overlay's progress
+ * moving (the longest gap allowed is 250 ms; the rest is for the step that ends a slice, such as a
+ * change of the scene, and for slow frames), and the fewer the pauses, the less they cost the work.
  */
-const EXPORT_PACING = { sliceMs: 50, maxSliceMs: 180, frameGapMs: 200 };
+const EXPORT_PACING = { sliceMs: 50, maxSliceMs: 120, frameGapMs: 170 };
 
 /** The host's services; the export's steps reach `showStep` while the window is given back between them. */
 const hostServices = (showStep: (step: ExportStep) => void): ExportServices => ({
